@@ -1,0 +1,44 @@
+// How the software objects see each other's surfaces: the memory a surface stands for
+// now, its description, its attached depth buffer and its source colour key. The
+// device draws through this; DirectDraw implements it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/dx7/objects.h"
+
+namespace dx7 {
+
+// A block of 16-bit pixels: RGB 5-6-5 colour, or 16-bit depth. `pitch` counts pixels.
+struct PixelView {
+  uint16_t* data = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::ptrdiff_t pitch = 0;
+
+  uint16_t* row(int32_t y) const { return data + y * pitch; }
+};
+
+// Inclusive range of 5-6-5 values that a source colour key makes transparent.
+struct ColorKeyRange {
+  uint16_t low = 0;
+  uint16_t high = 0;
+  bool contains(uint16_t texel) const { return texel >= low && texel <= high; }
+};
+
+class SoftwareSurface : public DirectDrawSurface7 {
+ public:
+  // The memory this surface draws into at this moment. For a surface of a flipping
+  // chain it changes with each flip, so callers fetch it per operation, never keep it.
+  virtual PixelView pixels() = 0;
+  virtual const DDSURFACEDESC2& description() const = 0;
+  // The depth buffer attached with AddAttachedSurface, or nullptr.
+  virtual std::shared_ptr<SoftwareSurface> attachedDepthBuffer() = 0;
+  // Set by SetColorKey with DDCKEY_SRCBLT.
+  virtual std::optional<ColorKeyRange> sourceColorKey() const = 0;
+};
+
+}  // namespace dx7

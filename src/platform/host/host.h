@@ -1,0 +1,57 @@
+// The outside world as the platform sees it: a display to present 16-bit frames on,
+// window events, a tone generator and a way to show an error. sdl/ is the real one,
+// headless/ the one for recording and tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// One RGB 5-6-5 frame; `pitch` counts pixels.
+struct Frame {
+  const uint16_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t pitch = 0;
+};
+
+// Modifier bits of a key event.
+constexpr int16_t kShiftMask = 1;
+constexpr int16_t kCtrlMask = 2;
+constexpr int16_t kAltMask = 4;
+
+struct Event {
+  enum class Kind { KeyDown, CloseRequest };
+  Kind kind = Kind::KeyDown;
+  int16_t keyCode = 0;    // virtual-key code (Escape 27)
+  int16_t modifiers = 0;  // kShiftMask | kCtrlMask | kAltMask
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Takes the display for a width x height picture. False, with LastError() saying
+  // why, when there is no display to take.
+  [[nodiscard]] virtual bool TakeDisplay(int width, int height) = 0;
+  // Shows a frame; waits for the vertical refresh where there is one.
+  virtual void Present(const Frame& frame) = 0;
+  // Safe to call at any time, also twice or before TakeDisplay.
+  virtual void GiveBackDisplay() = 0;
+
+  // Appends the window events that have arrived since the last call.
+  virtual void PollEvents(std::vector<Event>& events) = 0;
+
+  // Plays a sine tone and returns when it has ended; takes the duration even when
+  // there is nothing to play it on.
+  virtual void PlayTone(int hz, int ms) = 0;
+
+  // Shows an error to the user where a display exists (a message box); no-op otherwise.
+  virtual void ShowError(const std::string& title, const std::string& text) = 0;
+
+  virtual std::string LastError() const = 0;
+};
+
+}  // namespace host
