@@ -1,0 +1,80 @@
+// A host without a screen, a keyboard or a speaker, for recording and for tests. Its
+// display is memory, its key presses are scripted against the frame count, and its tones
+// are written down with the frame they sound in. It never waits: neither a present nor a
+// tone takes real time here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace host {
+
+// A tone as the headless host heard it: `frame` is the frame being built when it
+// sounded, counted from 1.
+struct ToneRecord {
+  int frame = 0;
+  int hz = 0;
+  int ms = 0;
+  bool operator==(const ToneRecord&) const = default;
+};
+
+struct ErrorRecord {
+  std::string title;
+  std::string text;
+};
+
+class HeadlessHost : public Host {
+ public:
+  // Called on every Present with the frame number (from 1). The pixels are only valid
+  // during the call.
+  using FrameObserver = std::function<void(int frameNumber, const Frame& frame)>;
+
+  // Makes every later TakeDisplay fail with `reason`, as a machine without a display does.
+  void RefuseDisplay(std::string reason);
+  void OnFrame(FrameObserver observer) { observer_ = std::move(observer); }
+
+  // The event arrives at the first PollEvents after `afterFrame` frames have been
+  // presented (0: before the first present). Events keep the order they were scheduled in.
+  void ScheduleKey(int afterFrame, int16_t keyCode, int16_t modifiers = 0);
+  void ScheduleClose(int afterFrame);
+
+  int framesPresented() const { return framesPresented_; }
+  const std::vector<ToneRecord>& tones() const { return tones_; }
+  const std::vector<ErrorRecord>& errors() const { return errors_; }
+  bool displayTaken() const { return displayTaken_; }
+  int displayWidth() const { return width_; }
+  int displayHeight() const { return height_; }
+
+  [[nodiscard]] bool TakeDisplay(int width, int height) override;
+  void Present(const Frame& frame) override;
+  void GiveBackDisplay() override { displayTaken_ = false; }
+  void PollEvents(std::vector<Event>& events) override;
+  void PlayTone(int hz, int ms) override;
+  void ShowError(const std::string& title, const std::string& text) override;
+  std::string LastError() const override { return lastError_; }
+
+ private:
+  struct ScheduledEvent {
+    int afterFrame;
+    Event event;
+  };
+  void Schedule(int afterFrame, Event event);
+
+  std::optional<std::string> refusal_;
+  FrameObserver observer_;
+  std::vector<ScheduledEvent> pending_;
+  std::vector<ToneRecord> tones_;
+  std::vector<ErrorRecord> errors_;
+  std::string lastError_;
+  bool displayTaken_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  int framesPresented_ = 0;
+};
+
+}  // namespace host
