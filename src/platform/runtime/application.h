@@ -49,6 +49,9 @@ class Application {
   friend class Form;
   int32_t Register(Form& form);
   void Forget(Form& form);
+  // The form that window events go to: the first one still loaded.
+  Form* ActiveForm() const;
+  void ReportError(const std::string& title, int32_t number, const std::string& description);
 
   host::Host& host_;
   std::filesystem::path folder_;

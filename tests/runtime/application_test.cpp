@@ -1,0 +1,191 @@
+#include "platform/runtime/application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/form.h"
+
+namespace {
+
+using runtime::Application;
+using runtime::Form;
+
+// Writes down the order of display hand-backs and message boxes.
+class OrderHost : public host::HeadlessHost {
+ public:
+  void GiveBackDisplay() override {
+    calls.push_back("give back");
+    HeadlessHost::GiveBackDisplay();
+  }
+  void ShowError(const std::string& title, const std::string& text) override {
+    calls.push_back("show: " + text);
+    HeadlessHost::ShowError(title, text);
+  }
+  std::vector<std::string> calls;
+};
+
+// A form whose Load is the test's, and which writes its events into `log`.
+class ScriptedForm : public Form {
+ public:
+  ScriptedForm(Application& app, std::vector<std::string>& log, std::function<void(Form&)> load)
+      : Form(app, runtime::FormDesign{.caption = "Quavlin"}), log_(log), load_(std::move(load)) {}
+
+  int16_t cancelWith = 0;
+  using Form::App;
+
+ protected:
+  void Load() override {
+    log_.push_back("Load");
+    load_(*this);
+    log_.push_back("Load returns");
+  }
+  void KeyDown(int16_t keyCode, int16_t shift) override {
+    log_.push_back("KeyDown " + std::to_string(keyCode) + " " + std::to_string(shift));
+  }
+  void Unload(int16_t& cancel) override {
+    log_.push_back("Unload");
+    cancel = cancelWith;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::function<void(Form&)> load_;
+};
+
+struct RunFixture : ::testing::Test {
+  int Run(std::function<void(Form&)> load) {
+    return app.Run([&](Application& a) { return std::make_unique<ScriptedForm>(a, log, load); });
+  }
+  OrderHost host;
+  Application app{host, "/tmp/quavlin"};
+  std::vector<std::string> log;
+};
+
+// The program's frame loop in miniature: yield until a key has asked to stop, then
+// unload the window.
+void YieldUntilUnloaded(Form& form, int frames) {
+  Application& app = static_cast<ScriptedForm&>(form).App();
+  for (int frame = 0; frame < frames; ++frame) app.DoEvents();
+  app.UnloadForm(form);
+}
+
+TEST_F(RunFixture, ALoadThatUnloadsItsWindowEndsWithZeroAndTheDisplayBack) {
+  ASSERT_TRUE(host.TakeDisplay(800, 600));
+  EXPECT_EQ(Run([](Form& form) { YieldUntilUnloaded(form, 1); }), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload", "Load returns"}));
+  EXPECT_FALSE(host.displayTaken());
+  EXPECT_TRUE(host.errors().empty());
+}
+
+TEST_F(RunFixture, AnUncaughtErrorIsReportedOnceOnStderrAfterTheDisplayIsBack) {
+  ASSERT_TRUE(host.TakeDisplay(800, 600));
+  ::testing::internal::CaptureStderr();
+  const int status = Run([](Form&) { runtime::Raise(53, "File not found"); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Run-time error '53': File not found\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(host.displayTaken());
+  ASSERT_GE(host.calls.size(), 2u);
+  EXPECT_EQ(host.calls[0], "give back") << "the message box must not sit under the display";
+  EXPECT_EQ(host.calls[1], "show: Run-time error '53': File not found");
+  ASSERT_EQ(host.errors().size(), 1u);
+  EXPECT_EQ(host.errors()[0].title, "Quavlin");
+  EXPECT_EQ(log, (std::vector<std::string>{"Load"})) << "nothing runs after the error";
+}
+
+TEST_F(RunFixture, PlatformCodesAreReportedAsTheyCame) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run([](Form&) { runtime::Raise(-2005532292, "DDERR_NOEXCLUSIVEMODE"); }), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Run-time error '-2005532292': DDERR_NOEXCLUSIVEMODE\n");
+}
+
+TEST_F(RunFixture, KeysReachTheFormInOrderWithTheirModifiers) {
+  host.ScheduleKey(0, 65, host::kShiftMask);
+  host.ScheduleKey(0, 27, host::kCtrlMask | host::kAltMask);
+  host.ScheduleKey(1, 27, 0);
+  EXPECT_EQ(Run([&](Form& form) {
+              Application& a = static_cast<ScriptedForm&>(form).App();
+              a.DoEvents();
+              log.push_back("frame");
+              a.DoEvents();  // nothing presented yet: the key of frame 1 waits
+              host.Present(host::Frame{});
+              a.DoEvents();
+              a.UnloadForm(form);
+            }),
+            0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "KeyDown 65 1", "KeyDown 27 6", "frame",
+                                           "KeyDown 27 0", "Unload", "Load returns"}));
+}
+
+TEST_F(RunFixture, ACloseRequestUnloadsOnceAndEndsWithZeroFromInsideTheYield) {
+  host.ScheduleClose(0);
+  host.ScheduleKey(0, 27);  // after the close: never dispatched
+  ASSERT_TRUE(host.TakeDisplay(800, 600));
+  EXPECT_EQ(Run([&](Form& form) {
+              static_cast<ScriptedForm&>(form).App().DoEvents();
+              log.push_back("after the yield");  // must not run: Unload released everything
+            }),
+            0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload"}));
+  EXPECT_FALSE(host.displayTaken());
+}
+
+TEST_F(RunFixture, ACancelledCloseKeepsTheProgramRunning) {
+  host.ScheduleClose(0);
+  EXPECT_EQ(Run([&](Form& form) {
+              auto& scripted = static_cast<ScriptedForm&>(form);
+              scripted.cancelWith = 1;
+              scripted.App().DoEvents();
+              EXPECT_TRUE(form.loaded());
+              scripted.cancelWith = 0;
+              scripted.App().UnloadForm(form);
+            }),
+            0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload", "Unload", "Load returns"}));
+}
+
+TEST_F(RunFixture, UnloadIsRaisedBeforeUnloadFormReturnsAndOnlyOnce) {
+  EXPECT_EQ(Run([&](Form& form) {
+              Application& a = static_cast<ScriptedForm&>(form).App();
+              a.UnloadForm(form);
+              log.push_back(form.loaded() ? "still loaded" : "gone");
+              a.UnloadForm(form);
+              a.DoEvents();
+            }),
+            0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload", "gone", "Load returns"}));
+}
+
+TEST_F(RunFixture, ALoadThatLeavesItsWindowUpIsUnloadedAtTheEnd) {
+  EXPECT_EQ(Run([](Form&) {}), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Load returns", "Unload"}));
+}
+
+TEST_F(RunFixture, FormsGetHandlesFromOne) {
+  std::vector<std::string> unused;
+  ScriptedForm first(app, unused, [](Form&) {});
+  ScriptedForm second(app, unused, [](Form&) {});
+  EXPECT_EQ(first.hWnd(), 1);
+  EXPECT_EQ(second.hWnd(), 2);
+}
+
+TEST(ApplicationPath, IsTheFolderWithoutATrailingSeparator) {
+  host::HeadlessHost host;
+  EXPECT_EQ(Application(host, "/opt/quavlin/").Path(), "/opt/quavlin");
+  EXPECT_EQ(Application(host, "/opt/quavlin").Path(), "/opt/quavlin");
+  EXPECT_EQ(Application(host, "/").Path(), "") << "so Path() + \"\\back.jpg\" is /back.jpg";
+}
+
+TEST(ApplicationPath, ExecutableFolderHoldsThisTest) {
+  const std::filesystem::path folder = Application::ExecutableFolder();
+  EXPECT_TRUE(folder.is_absolute());
+  EXPECT_TRUE(std::filesystem::exists(folder / "runtime_tests"));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/runtime/application.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int ErrorNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const runtime::RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quavlin-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder_);
+  }
+  // The program's own spelling: folder, backslash, name.
+  std::string ProgramPath(const std::string& name) const { return folder_.string() + "\\" + name; }
+
+  fs::path folder_;
+  host::HeadlessHost host_;
+  runtime::Application app_{host_, folder_};
+  // Bytes a text-mode write or a re-encoding would change.
+  const std::vector<uint8_t> jpeg_{0xFF, 0xD8, 0x00, 0x0A, 0x0D, 0x1A, 0xFF, 0xD9};
+  const runtime::Picture picture_{jpeg_};
+};
+
+TEST_F(FilesTest, SavePictureWritesTheBytesUnchangedAndLeavesNothingElse) {
+  app_.SavePicture(picture_, ProgramPath("back.jpg"));
+  EXPECT_EQ(ReadAll(folder_ / "back.jpg"), std::string(jpeg_.begin(), jpeg_.end()));
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"back.jpg"});
+}
+
+TEST_F(FilesTest, SavePictureReplacesAnExistingFile) {
+  WriteText(folder_ / "1.jpg", std::string(4096, 'x'));
+  app_.SavePicture(picture_, ProgramPath("1.jpg"));
+  EXPECT_EQ(ReadAll(folder_ / "1.jpg").size(), jpeg_.size());
+}
+
+TEST_F(FilesTest, SavePictureReplacesAPlantedLinkWithoutWritingThroughIt) {
+  const fs::path victim = folder_ / "victim";
+  WriteText(victim, "precious");
+  fs::create_symlink(victim, folder_ / "2.jpg");
+
+  app_.SavePicture(picture_, ProgramPath("2.jpg"));
+
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(folder_ / "2.jpg"));
+  EXPECT_EQ(ReadAll(folder_ / "2.jpg").size(), jpeg_.size());
+}
+
+TEST_F(FilesTest, SavePictureFailsWith75AndCleansUpWhenItCannotWrite) {
+  fs::create_directory(folder_ / "3.jpg");
+  EXPECT_EQ(ErrorNumberOf([&] { app_.SavePicture(picture_, ProgramPath("3.jpg")); }), 75);
+  EXPECT_TRUE(fs::is_directory(folder_ / "3.jpg"));
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"3.jpg"}) << "no temporary left behind";
+
+  EXPECT_EQ(ErrorNumberOf([&] { app_.SavePicture(picture_, ProgramPath("missing\\4.jpg")); }), 75);
+}
+
+TEST_F(FilesTest, KillDeletesTheFileAndThenReportsItGone) {
+  WriteText(folder_ / "5.jpg", "x");
+  app_.Kill(ProgramPath("5.jpg"));
+  EXPECT_FALSE(fs::exists(folder_ / "5.jpg"));
+  EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("5.jpg")); }), 53);
+}
+
+TEST_F(FilesTest, KillDeletesALinkNotItsTarget) {
+  WriteText(folder_ / "target", "kept");
+  fs::create_symlink(folder_ / "target", folder_ / "6.jpg");
+  app_.Kill(ProgramPath("6.jpg"));
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"target"});
+}
+
+TEST_F(FilesTest, KillFailsWith75OnADirectory) {
+  fs::create_directory(folder_ / "back.jpg");
+  EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("back.jpg")); }), 75);
+  EXPECT_TRUE(fs::is_directory(folder_ / "back.jpg"));
+}
+
+TEST_F(FilesTest, KillFailsWith75InAFolderItCannotWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only folder";
+  WriteText(folder_ / "1.jpg", "x");
+  fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("1.jpg")); }), 75);
+}
+
+}  // namespace
