@@ -1,0 +1,21 @@
+// Where a fixed-size picture goes on an output of another size: scaled as large as it
+// fits with its aspect kept, centred, the rest left to black bars (letterbox above and
+// below, pillarbox left and right). Pure, so it is tested without a window.
+#pragma once
+
+namespace host {
+
+struct ViewportRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const ViewportRect&) const = default;
+};
+
+// Sizes are in output pixels (not window units, which differ on high-density screens).
+// An empty output or picture gives an empty rectangle.
+ViewportRect Letterbox(int output_width, int output_height, int picture_width, int picture_height);
+
+}  // namespace host

@@ -1,0 +1,147 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/host/letterbox.h"
+#include "platform/host/sdl/verbose_log.h"
+#include "platform/host/sdl/virtual_keys.h"
+
+namespace host {
+
+namespace {
+
+// The window goes on the first display; the program has no setting to choose another.
+constexpr int kDisplayIndex = 0;
+
+}  // namespace
+
+SdlHost::SdlHost(std::string window_title) : window_title_(std::move(window_title)) {}
+
+SdlHost::~SdlHost() {
+  GiveBackDisplay();
+  tones_.Close();
+  SDL_Quit();
+}
+
+bool SdlHost::StartVideo() {
+  if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return video_started_;
+}
+
+bool SdlHost::Fail(const std::string& what) {
+  last_error_ = what + ": " + SDL_GetError();
+  GiveBackDisplay();
+  return false;
+}
+
+bool SdlHost::TakeDisplay(int width, int height) {
+  GiveBackDisplay();
+  if (!StartVideo()) return Fail("no display to take (SDL could not start its video)");
+
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) return Fail("no display to take");
+  // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
+  // nobody would resize an existing window.
+  window_ = SDL_CreateWindow(window_title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  if (window_ == nullptr) return Fail("cannot create the full-screen window");
+
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) return Fail("cannot draw into the full-screen window");
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode{};
+  SDL_GetCurrentDisplayMode(kDisplayIndex, &mode);
+  if (!vsync) pacer_.emplace(mode.refresh_rate);
+  VerboseLog("display: %dx%d at %d Hz, renderer %s, %s", bounds.w, bounds.h, mode.refresh_rate,
+             info.name, vsync ? "vsync" : "no vsync (paced by timer)");
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  if (texture_ == nullptr) return Fail("cannot make the frame texture");
+  width_ = width;
+  height_ = height;
+
+  SDL_ShowCursor(SDL_DISABLE);
+  // The program never shows or activates its window, yet Escape must reach it.
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
+  // Black until the first frame, not whatever the screen held.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  last_error_.clear();
+  return true;
+}
+
+void SdlHost::Present(const Frame& frame) {
+  if (texture_ == nullptr || frame.pixels == nullptr || frame.width != width_ ||
+      frame.height != height_) {
+    return;
+  }
+  SDL_UpdateTexture(texture_, nullptr, frame.pixels,
+                    static_cast<int>(frame.pitch * static_cast<std::ptrdiff_t>(sizeof(uint16_t))));
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const ViewportRect place = Letterbox(output_width, output_height, width_, height_);
+  const SDL_Rect target{place.x, place.y, place.width, place.height};
+  // Cleared every frame: the bars must stay black whatever the buffers held before.
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  if (pacer_) pacer_->WaitForRefresh();
+}
+
+void SdlHost::GiveBackDisplay() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  pacer_.reset();
+  width_ = height_ = 0;
+}
+
+void SdlHost::PollEvents(std::vector<Event>& events) {
+  if (!video_started_) return;
+  // A click on the close box arrives twice (the window's close and SDL's quit); one
+  // request per poll is enough.
+  bool close_requested = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    const bool closes = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
+                                                   event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closes && !close_requested) {
+      close_requested = true;
+      events.push_back({Event::Kind::CloseRequest, 0, 0});
+    } else if (event.type == SDL_KEYDOWN) {
+      // Repeats pass too: a held key sends its code again, as the platform's did.
+      const int16_t code = VirtualKeyCode(event.key.keysym.sym);
+      if (code != 0) {
+        events.push_back({Event::Kind::KeyDown, code, ModifierBits(event.key.keysym.mod)});
+      }
+    }
+  }
+}
+
+void SdlHost::PlayTone(int hz, int ms) { tones_.Play(hz, ms); }
+
+void SdlHost::ShowError(const std::string& title, const std::string& text) {
+  const char* no_box = std::getenv("QUAVLIN_NO_MESSAGE_BOX");
+  if (no_box != nullptr && std::strcmp(no_box, "1") == 0) return;
+  // Without a display there is nobody to show a box to; stderr has the report already.
+  if (!StartVideo()) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+}  // namespace host

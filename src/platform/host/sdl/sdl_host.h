@@ -1,0 +1,55 @@
+// The real host: a borderless full-screen window on the desktop's display that shows
+// the program's 800 x 600 frames scaled with their aspect kept, its keyboard as
+// virtual-key codes, window close and SIGINT/SIGTERM as close requests, and tones
+// through SDL audio.
+//
+// Environment: QUAVLIN_VERBOSE=1 logs what SDL granted (renderer, vsync, audio) on
+// stderr; QUAVLIN_NO_MESSAGE_BOX=1 keeps errors off the screen (stderr only), for runs
+// that nobody watches, such as the end-to-end tests, where a box would block.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/sdl/frame_pacer.h"
+#include "platform/host/sdl/sdl_tone_player.h"
+
+namespace host {
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(std::string window_title);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool TakeDisplay(int width, int height) override;
+  void Present(const Frame& frame) override;
+  void GiveBackDisplay() override;
+  void PollEvents(std::vector<Event>& events) override;
+  void PlayTone(int hz, int ms) override;
+  void ShowError(const std::string& title, const std::string& text) override;
+  std::string LastError() const override { return last_error_; }
+
+ private:
+  bool StartVideo();
+  bool Fail(const std::string& what);
+
+  std::string window_title_;
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  // Set only where the renderer refused vsync.
+  std::optional<FramePacer> pacer_;
+  SdlTonePlayer tones_;
+  std::string last_error_;
+};
+
+}  // namespace host

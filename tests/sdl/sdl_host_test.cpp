@@ -1,0 +1,217 @@
+// The SDL host on SDL's stand-in drivers: "dummy" video (an off-screen 1024 x 768
+// display), "disk" audio (the device's samples written to a file), and driver names
+// that do not exist for a machine without a display or sound.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/tone.h"
+
+namespace host {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+SDL_Window* OnlyWindow() {
+  // Window ids count up from 1 per SDL video start; the host makes one window.
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+std::vector<Event> Poll(SdlHost& host) {
+  std::vector<Event> events;
+  host.PollEvents(events);
+  return events;
+}
+
+void PushKey(SDL_Keycode key, Uint16 modifiers, Uint8 repeat) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
+TEST(SdlHostWithoutDisplay, TakeDisplayFailsCleanlyAndEverythingElseIsHarmless) {
+  ScopedEnv video("SDL_VIDEODRIVER", "no-such-video-driver");
+  // Left unset on purpose: with no display the message box must not be tried at all.
+  ScopedEnv no_box("QUAVLIN_NO_MESSAGE_BOX", nullptr);
+  SdlHost host("Quavlin");
+  EXPECT_FALSE(host.TakeDisplay(800, 600));
+  EXPECT_NE(host.LastError().find("no display to take"), std::string::npos) << host.LastError();
+
+  const std::vector<uint16_t> pixels(800 * 600);
+  host.Present({pixels.data(), 800, 600, 800});
+  EXPECT_TRUE(Poll(host).empty());
+  host.ShowError("Quavlin", "Run-time error");
+  host.GiveBackDisplay();
+  host.GiveBackDisplay();
+}
+
+TEST(SdlHostWithoutAudio, ATimedToneStillTakesItsDuration) {
+  ScopedEnv audio("SDL_AUDIODRIVER", "no-such-audio-driver");
+  SdlHost host("Quavlin");
+  // A lower bound only: the call must hold the program for the tone's length.
+  for (int i = 0; i < 2; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    host.PlayTone(600, 50);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  }
+}
+
+TEST(SdlHostAudio, TheWholeToneReachesTheDevice) {
+  const std::filesystem::path file =
+      std::filesystem::path(testing::TempDir()) / "quavlin_sdl_host_test_tone.raw";
+  ScopedEnv audio("SDL_AUDIODRIVER", "disk");
+  ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.c_str());
+  {
+    SdlHost host("Quavlin");
+    host.PlayTone(600, 50);
+    host.PlayTone(200, 50);
+  }  // Closing the device finishes the file.
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(file);
+  std::vector<int16_t> played(bytes.size() / sizeof(int16_t));
+  std::copy_n(bytes.data(), played.size() * sizeof(int16_t),
+              reinterpret_cast<char*>(played.data()));
+
+  const std::vector<int16_t> first = SynthesizeTone(600, 50, 48000);
+  const std::vector<int16_t> second = SynthesizeTone(200, 50, 48000);
+  const auto first_at = std::search(played.begin(), played.end(), first.begin(), first.end());
+  ASSERT_NE(first_at, played.end()) << "600 Hz tone not played whole";
+  // The second tone starts only after the first has been played out.
+  const auto second_at = std::search(first_at + static_cast<std::ptrdiff_t>(first.size()),
+                                     played.end(), second.begin(), second.end());
+  EXPECT_NE(second_at, played.end()) << "200 Hz tone not played whole after the first";
+}
+
+class SdlHostOnDummyDisplay : public testing::Test {
+ protected:
+  ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+  SdlHost host_{"Quavlin"};
+};
+
+TEST_F(SdlHostOnDummyDisplay, PresentsTheFrameOverTheWholeFourByThreeScreen) {
+  ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
+  SDL_Window* window = OnlyWindow();
+  ASSERT_NE(window, nullptr);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_DisplayMode mode{};
+  SDL_GetCurrentDisplayMode(0, &mode);
+  EXPECT_EQ(width, mode.w);
+  EXPECT_EQ(height, mode.h);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "Quavlin");
+
+  // Left half red, right half blue, and a magenta margin past each row's end that a
+  // wrong pitch would pull into the picture.
+  constexpr int kPitch = 832;
+  constexpr uint16_t kRed = 0xF800, kBlue = 0x001F, kMagenta = 0xF81F;
+  std::vector<uint16_t> pixels(kPitch * 600, kMagenta);
+  for (int y = 0; y < 600; ++y) {
+    std::fill_n(&pixels[y * kPitch], 400, kRed);
+    std::fill_n(&pixels[y * kPitch + 400], 400, kBlue);
+  }
+  host_.Present({pixels.data(), 800, 600, kPitch});
+
+  std::vector<Uint32> shown(static_cast<size_t>(width) * height);
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888,
+                                 shown.data(), width * 4),
+            0)
+      << SDL_GetError();
+  // Away from the middle seam, where linear scaling mixes the halves.
+  for (int y = 0; y < height; y += 7) {
+    ASSERT_EQ(shown[y * width + width / 8] & 0xFFFFFF, 0xFF0000u) << "row " << y;
+    ASSERT_EQ(shown[y * width + width * 7 / 8] & 0xFFFFFF, 0x0000FFu) << "row " << y;
+  }
+  host_.GiveBackDisplay();
+  EXPECT_EQ(OnlyWindow(), nullptr);
+}
+
+TEST_F(SdlHostOnDummyDisplay, KeysBecomeVirtualKeyCodesWithTheirModifiers) {
+  ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
+  Poll(host_);
+  PushKey(SDLK_ESCAPE, KMOD_LSHIFT | KMOD_RCTRL, 0);
+  PushKey(SDLK_ESCAPE, KMOD_NONE, 1);  // held: a repeat
+  PushKey(SDLK_MUTE, KMOD_NONE, 0);    // no virtual-key code: no event
+  PushKey(SDLK_a, KMOD_LALT, 0);
+  const std::vector<Event> events = Poll(host_);
+  ASSERT_EQ(events.size(), 3u);
+  const Event expected[] = {{Event::Kind::KeyDown, 27, kShiftMask | kCtrlMask},
+                            {Event::Kind::KeyDown, 27, 0},
+                            {Event::Kind::KeyDown, 65, kAltMask}};
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(events[i].keyCode, expected[i].keyCode) << i;
+    EXPECT_EQ(events[i].modifiers, expected[i].modifiers) << i;
+  }
+}
+
+TEST_F(SdlHostOnDummyDisplay, WindowCloseAndTerminationSignalsBecomeOneCloseRequestEach) {
+  ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
+  Poll(host_);
+
+  // The close box sends the window's close and then SDL's quit: one request.
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(OnlyWindow());
+  SDL_PushEvent(&close);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  std::vector<Event> events = Poll(host_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, Event::Kind::CloseRequest);
+
+  // SDL catches SIGINT and SIGTERM once video runs; were it not so, this test would die.
+  for (int signal : {SIGINT, SIGTERM}) {
+    std::raise(signal);
+    events = Poll(host_);
+    ASSERT_EQ(events.size(), 1u) << "signal " << signal;
+    EXPECT_EQ(events[0].kind, Event::Kind::CloseRequest) << "signal " << signal;
+  }
+}
+
+}  // namespace
+}  // namespace host
