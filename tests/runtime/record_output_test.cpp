@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/dx7/pixel_format.h"
+#include "platform/host/tone.h"
+#include "tools/record/options.h"
+#include "tools/record/png_writer.h"
+#include "tools/record/tone_log.h"
+#include "tools/record/tone_timeline.h"
+#include "tools/record/wav_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::ToneRecord;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "quavlin-record-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+uint32_t LittleEndianAt(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
+  TempFolder folder;
+  // Every red and blue value and every green value, in a frame whose rows are wider
+  // than the picture, as a surface's rows may be.
+  constexpr int kWidth = 64, kHeight = 3, kPitch = 70;
+  std::vector<uint16_t> pixels(kPitch * kHeight, 0xDEAD);
+  for (int x = 0; x < kWidth; ++x) {
+    pixels[x] = dx7::Pack565(x & 31, 0, 31 - (x & 31));
+    pixels[kPitch + x] = dx7::Pack565(0, x, 0);
+    pixels[2 * kPitch + x] = static_cast<uint16_t>(x * 1031);
+  }
+  const fs::path path = folder.path() / "frame.png";
+  ASSERT_TRUE(record::WritePng(path, host::Frame{pixels.data(), kWidth, kHeight, kPitch}));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+  EXPECT_EQ(image.width, static_cast<png_uint_32>(kWidth));
+  EXPECT_EQ(image.height, static_cast<png_uint_32>(kHeight));
+  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* px = &rgb[(y * kWidth + x) * 3];
+      const dx7::Rgb8 read{px[0], px[1], px[2]};
+      const uint16_t shown = pixels[y * kPitch + x];
+      ASSERT_EQ(read, dx7::Unpack565(shown)) << "pixel " << x << "," << y;
+      ASSERT_EQ(dx7::Pack565FromRgb8(read), shown) << "pixel " << x << "," << y;
+    }
+  }
+}
+
+TEST(PngWriter, ReportsAFolderItCannotWriteTo) {
+  const uint16_t pixel = 0;
+  EXPECT_FALSE(record::WritePng("/nonexistent-folder/frame.png", host::Frame{&pixel, 1, 1, 1}));
+}
+
+TEST(WavWriter, WritesAMono16BitPcmFile) {
+  TempFolder folder;
+  const std::vector<int16_t> samples{0, 1, -1, 32767, -32768};
+  const fs::path path = folder.path() / "tones.wav";
+  ASSERT_TRUE(record::WriteWav(path, samples, 48000));
+
+  const std::string wav = ReadAll(path);
+  ASSERT_EQ(wav.size(), 44u + 2 * samples.size());
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(LittleEndianAt(wav, 4, 4), wav.size() - 8);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(LittleEndianAt(wav, 20, 2), 1u) << "PCM";
+  EXPECT_EQ(LittleEndianAt(wav, 22, 2), 1u) << "mono";
+  EXPECT_EQ(LittleEndianAt(wav, 24, 4), 48000u);
+  EXPECT_EQ(LittleEndianAt(wav, 28, 4), 96000u) << "bytes per second";
+  EXPECT_EQ(LittleEndianAt(wav, 32, 2), 2u) << "block align";
+  EXPECT_EQ(LittleEndianAt(wav, 34, 2), 16u) << "bits per sample";
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(LittleEndianAt(wav, 40, 4), 2 * samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    EXPECT_EQ(static_cast<int16_t>(LittleEndianAt(wav, 44 + 2 * i, 2)), samples[i]);
+}
+
+TEST(ToneTimeline, PlacesEachToneAtItsFrameAfterTheTimeEarlierTonesTook) {
+  // 800 samples per refresh at 48 kHz, 2400 per 50 ms tone.
+  const std::vector<ToneRecord> tones{{36, 200, 50}, {41, 600, 50}, {41, 200, 50}, {108, 200, 50}};
+  EXPECT_EQ(record::ToneStarts(tones, 48000),
+            (std::vector<int64_t>{35 * 800, 40 * 800 + 2400, 40 * 800 + 4800, 107 * 800 + 7200}));
+}
+
+TEST(ToneTimeline, TheTrackIsSilenceWithTheTonesInTheirPlaces) {
+  const std::vector<ToneRecord> tones{{2, 600, 50}, {4, 200, 50}};
+  const std::vector<int16_t> track = record::BuildSoundTrack(tones, 5, 48000);
+  ASSERT_EQ(track.size(), 5u * 800 + 2 * 2400);
+
+  std::vector<int16_t> expected(track.size(), 0);
+  const std::vector<int16_t> high = host::SynthesizeTone(600, 50, 48000);
+  const std::vector<int16_t> low = host::SynthesizeTone(200, 50, 48000);
+  std::copy(high.begin(), high.end(), expected.begin() + 800);
+  std::copy(low.begin(), low.end(), expected.begin() + 3 * 800 + 2400);
+  EXPECT_EQ(track, expected);
+
+  EXPECT_EQ(record::BuildSoundTrack({}, 3, 48000), std::vector<int16_t>(3 * 800, 0));
+}
+
+TEST(ToneLog, ListsEachToneUnderItsHeader) {
+  TempFolder folder;
+  const fs::path path = folder.path() / "tones.csv";
+  const std::vector<ToneRecord> tones{{36, 200, 50}, {41, 600, 50}};
+  ASSERT_TRUE(record::WriteToneLog(path, tones));
+  EXPECT_EQ(ReadAll(path), "frame,hz,ms\n36,200,50\n41,600,50\n");
+}
+
+TEST(RecordOptions, ReadsFramesFolderAndFrameList) {
+  const auto parsed = record::ParseOptions({"--out", "o", "--frames", "12", "--only", "3,1,12,3"});
+  ASSERT_TRUE(std::holds_alternative<record::Options>(parsed)) << std::get<std::string>(parsed);
+  const auto& options = std::get<record::Options>(parsed);
+  EXPECT_EQ(options.frames, 12);
+  EXPECT_EQ(options.out, "o");
+  EXPECT_EQ(options.only, (std::set<int>{1, 3, 12}));
+  EXPECT_TRUE(options.Writes(12));
+  EXPECT_FALSE(options.Writes(2));
+
+  const auto every =
+      std::get<record::Options>(record::ParseOptions({"--frames", "2", "--out", "o"}));
+  EXPECT_TRUE(every.Writes(1) && every.Writes(2));
+}
+
+TEST(RecordOptions, RefusesWhatItCannotRead) {
+  const std::vector<std::vector<std::string>> bad{
+      {},
+      {"--frames", "3"},
+      {"--out", "o"},
+      {"--frames", "0", "--out", "o"},
+      {"--frames", "-3", "--out", "o"},
+      {"--frames", "3x", "--out", "o"},
+      {"--frames", "", "--out", "o"},
+      {"--frames", "100000", "--out", "o"},
+      {"--frames", "99999999999", "--out", "o"},
+      {"--frames", "3", "--out"},
+      {"--frames", "3", "--out", ""},
+      {"--frames", "3", "--out", "o", "--only", ""},
+      {"--frames", "3", "--out", "o", "--only", "1,,2"},
+      {"--frames", "3", "--out", "o", "--only", "1,"},
+      {"--frames", "3", "--out", "o", "--only", "4"},
+      {"--frames", "3", "--out", "o", "--verbose"},
+      {"--frames", "3", "--out", "o", "extra"},
+  };
+  for (const auto& args : bad) {
+    std::string line;
+    for (const auto& arg : args) line += "'" + arg + "' ";
+    EXPECT_TRUE(std::holds_alternative<std::string>(record::ParseOptions(args))) << line;
+  }
+}
+
+}  // namespace

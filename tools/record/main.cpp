@@ -1,0 +1,46 @@
+// quavlin-record: the demo rendered off screen, frame by frame.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "tools/record/options.h"
+#include "tools/record/recorder.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kOutputError = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto parsed = record::ParseOptions(args);
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "quavlin-record: %s; %s\n", problem->c_str(), record::kUsage);
+    return kUsageError;
+  }
+  const record::Options& options = std::get<record::Options>(parsed);
+  if (options.help) {
+    std::printf("%s\n", record::kUsage);
+    return 0;
+  }
+
+  std::error_code error;
+  std::filesystem::create_directories(options.out, error);
+  if (error) {
+    std::fprintf(stderr, "quavlin-record: cannot create %s: %s\n", options.out.c_str(),
+                 error.message().c_str());
+    return kOutputError;
+  }
+
+  const record::RecordResult result = record::Record(options);
+  if (!result.failure.empty()) {
+    std::fprintf(stderr, "quavlin-record: %s\n", result.failure.c_str());
+    if (result.programStatus == 0) return kOutputError;
+  }
+  return result.programStatus;
+}

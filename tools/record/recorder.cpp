@@ -1,0 +1,68 @@
+#include "tools/record/recorder.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/form_main.h"
+#include "platform/dx7/ddraw/software_factory.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/kernel/kernel32.h"
+#include "platform/runtime/application.h"
+#include "tools/record/png_writer.h"
+#include "tools/record/progress_bar.h"
+#include "tools/record/tone_log.h"
+#include "tools/record/tone_timeline.h"
+#include "tools/record/wav_writer.h"
+
+namespace record {
+
+namespace {
+
+constexpr int16_t kKeyEscape = 27;
+
+std::filesystem::path FramePath(const std::filesystem::path& out, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+  return out / name;
+}
+
+}  // namespace
+
+RecordResult Record(const Options& options) {
+  RecordResult result;
+  host::HeadlessHost host;
+  // The user's key, as the program would get it, ends the run after the last frame.
+  host.ScheduleKey(options.frames, kKeyEscape);
+
+  ProgressBar progress(options.frames, stderr);
+  host.OnFrame([&](int number, const host::Frame& frame) {
+    progress.Show(number);
+    if (!options.Writes(number) || !result.failure.empty()) return;
+    const std::filesystem::path path = FramePath(options.out, number);
+    if (WritePng(path, frame)) return;
+    result.failure = "cannot write " + path.string();
+    // The window's close ends the program after this frame, the ordinary way.
+    host.ScheduleClose(number);
+  });
+
+  dx7::SoftwareFactory directX(host);
+  kernel::Kernel32 kernel(host);
+  // The program writes its scratch files beside its executable, as the real binary does.
+  runtime::Application app(host, runtime::Application::ExecutableFolder());
+  result.programStatus = app.Run([&](runtime::Application& application) {
+    return std::make_unique<FormMain>(application, directX, kernel);
+  });
+
+  // What was heard is written even when the program ended with an error.
+  const std::filesystem::path log = options.out / "tones.csv";
+  const std::filesystem::path wav = options.out / "tones.wav";
+  if (!WriteToneLog(log, host.tones()) && result.failure.empty())
+    result.failure = "cannot write " + log.string();
+  const std::vector<int16_t> track =
+      BuildSoundTrack(host.tones(), host.framesPresented(), kSampleRate);
+  if (!WriteWav(wav, track, kSampleRate) && result.failure.empty())
+    result.failure = "cannot write " + wav.string();
+  return result;
+}
+
+}  // namespace record
