@@ -101,6 +101,7 @@ SKY = [(0.0, (30, 42, 112)), (0.35, (80, 100, 185)), (0.52, (190, 150, 190)),
 SUN = ((0.68, 0.55), 0.30, (255, 236, 180))
 FAR_HILLS = (0.63, (125, 110, 170), [(0.022, 2.1, 0.4), (0.012, 5.3, 1.7)])
 NEAR_HILLS = (0.74, (70, 82, 140), [(0.035, 1.3, 2.2), (0.015, 3.7, 0.3)])
+FRONT_HILLS = (0.88, (36, 46, 90), [(0.045, 0.9, 4.0), (0.012, 2.9, 1.1)])
 GROUND_DEEP = (40, 52, 100)
 
 
@@ -110,16 +111,16 @@ def hill_line(hills, x):
 
 
 def back_pixel(x, y):
-    """The background at (x, y) in 0..1, top-left origin: a dusk sky over two rows of hills."""
+    """The background at (x, y) in 0..1, top-left origin: a dusk sky over three rows of hills."""
     colour = gradient(SKY, y)
     (sun_x, sun_y), sun_radius, sun_colour = SUN
     # Distances measured in a 4:3 frame, since the picture is shown stretched to 800 x 600.
     glow = max(0.0, 1.0 - math.hypot((x - sun_x) * 4 / 3, y - sun_y) / sun_radius) ** 2
     colour = mix(colour, sun_colour, glow)
-    for hills in (FAR_HILLS, NEAR_HILLS):
+    for hills in (FAR_HILLS, NEAR_HILLS, FRONT_HILLS):
         line = hill_line(hills, x)
         if y >= line:
-            # Each row of hills darkens toward its foot, like air between it and the eye.
+            # Each row of hills darkens toward its foot, so the row in front stands out against it.
             depth = smoothstep(line, line + 0.35, y)
             colour = mix(hills[1], GROUND_DEEP, depth * 0.8)
     return tuple(round(c) for c in colour)
@@ -145,24 +146,28 @@ ICON_PALETTE = [
 ]
 
 
+# Each size has its own corners, chosen so every slanted edge steps two across for one down:
+# the cleanest line a small grid can draw. (centre x, half width, top y, side height)
+ICON_GEOMETRY = {32: (16, 14, 2, 14), 16: (8, 6, 1, 7)}
+
+
 def draw_icon(size):
     """The cube as palette indices, drawn once per size so neither is a blurred copy."""
     icon = Image.new("P", (size, size), 0)
     draw = ImageDraw.Draw(icon)
-    u = size / 32
-    top, right_top, centre, left_top = (16, 2), (29, 9), (16, 16), (3, 9)
-    left_bottom, bottom, right_bottom = (3, 23), (16, 30), (29, 23)
+    cx, half, top_y, side = ICON_GEOMETRY[size]
+    top, centre = (cx, top_y), (cx, top_y + half)
+    left_top, right_top = (cx - half, top_y + half // 2), (cx + half, top_y + half // 2)
+    left_bottom, right_bottom = (left_top[0], left_top[1] + side), (right_top[0], right_top[1] + side)
+    bottom = (cx, centre[1] + side)
 
-    def points(*corners):
-        return [(round(cx * u), round(cy * u)) for cx, cy in corners]
-
-    draw.polygon(points(top, right_top, centre, left_top), fill=1)
-    draw.polygon(points(left_top, centre, bottom, left_bottom), fill=2)
-    draw.polygon(points(centre, right_top, right_bottom, bottom), fill=3)
+    draw.polygon([top, right_top, centre, left_top], fill=1)
+    draw.polygon([left_top, centre, bottom, left_bottom], fill=2)
+    draw.polygon([centre, right_top, right_bottom, bottom], fill=3)
     for a, b in [(top, right_top), (right_top, right_bottom), (right_bottom, bottom),
                  (bottom, left_bottom), (left_bottom, left_top), (left_top, top),
                  (left_top, centre), (centre, right_top), (centre, bottom)]:
-        draw.line(points(a, b), fill=4)
+        draw.line([a, b], fill=4)
     return [[icon.getpixel((i, j)) for i in range(size)] for j in range(size)]
 
 
