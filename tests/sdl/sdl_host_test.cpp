@@ -85,6 +85,17 @@ TEST(SdlHostWithoutDisplay, TakeDisplayFailsCleanlyAndEverythingElseIsHarmless) 
   host.GiveBackDisplay();
 }
 
+TEST(SdlHostWithoutDisplay, DoesNotTakeSdlsOffScreenStandInForADisplay) {
+  // Where the machine has a console that SDL could take, it is a display after all.
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a console display";
+  ScopedEnv x11("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+  SdlHost host("Quavlin");
+  EXPECT_FALSE(host.TakeDisplay(800, 600));
+  EXPECT_NE(host.LastError().find("no display to take"), std::string::npos) << host.LastError();
+}
+
 TEST(SdlHostWithoutAudio, ATimedToneStillTakesItsDuration) {
   ScopedEnv audio("SDL_AUDIODRIVER", "no-such-audio-driver");
   SdlHost host("Quavlin");

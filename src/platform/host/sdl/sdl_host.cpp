@@ -26,8 +26,22 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::StartVideo() {
-  if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  return video_started_;
+  if (video_started_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Finding no display, SDL falls back to its off-screen driver, and the program would
+  // run unseen with no key to end it. Such a stand-in counts as a display only when
+  // chosen by name (SDL_VIDEODRIVER), as the tests do.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool stand_in = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
+                                              SDL_strcasecmp(driver, "dummy") == 0);
+  if (stand_in && (chosen == nullptr || *chosen == '\0')) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no screen found (only SDL's %s stand-in)", driver);
+    return false;
+  }
+  video_started_ = true;
+  return true;
 }
 
 bool SdlHost::Fail(const std::string& what) {
@@ -38,7 +52,7 @@ bool SdlHost::Fail(const std::string& what) {
 
 bool SdlHost::TakeDisplay(int width, int height) {
   GiveBackDisplay();
-  if (!StartVideo()) return Fail("no display to take (SDL could not start its video)");
+  if (!StartVideo()) return Fail("no display to take");
 
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) return Fail("no display to take");
