@@ -1,0 +1,10 @@
+# shellcheck shell=bash
+# Configures and builds the whole project, Release, into build/ with every core.
+
+QUAVLIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+QUAVLIN_BUILD="$QUAVLIN_ROOT/build"
+
+quavlin_build() {
+  cmake -S "$QUAVLIN_ROOT" -B "$QUAVLIN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$QUAVLIN_BUILD" --parallel "$(nproc)"
+}

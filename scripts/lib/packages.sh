@@ -1,0 +1,51 @@
+# shellcheck shell=bash
+# Debian packages the scripts need, and the one way they install them.
+
+# shellcheck disable=SC2034 # the lists are for the scripts that source this file
+
+# What configuring and building needs: the CMake files look for all of these, the
+# test and benchmark libraries included.
+QUAVLIN_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libjpeg62-turbo-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+# What the end-to-end tests of the real binary run: a virtual X display, a key
+# presser, a screen grabber, a window lister, and Python for the test itself.
+QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils python3)
+
+quavlin_package_missing() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" != "install ok installed" ]]
+}
+
+# Installs those of the named packages that are not installed yet, with apt-get,
+# through sudo when not root. The package lists are refreshed once per run, and only
+# when something is missing.
+quavlin_install_packages() {
+  if ! command -v dpkg-query >/dev/null; then
+    echo "This script installs its tools with apt-get and needs a Debian system." >&2
+    return 1
+  fi
+  local missing=() package
+  for package in "$@"; do
+    if quavlin_package_missing "$package"; then missing+=("$package"); fi
+  done
+  ((${#missing[@]} == 0)) && return 0
+
+  local as_root=()
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages (${missing[*]}); run as root or install sudo." >&2
+      return 1
+    fi
+    as_root=(sudo)
+  fi
+  echo "Installing ${missing[*]}" >&2
+  if [[ -z "${QUAVLIN_APT_UPDATED:-}" ]]; then
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    QUAVLIN_APT_UPDATED=1
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
