@@ -70,9 +70,9 @@ bool SdlHost::TakeDisplay(int width, int height) {
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_DisplayMode mode{};
   SDL_GetCurrentDisplayMode(kDisplayIndex, &mode);
-  if (!vsync) pacer_.emplace(mode.refresh_rate);
+  frame_rate_cap_.emplace(mode.refresh_rate);
   VerboseLog("display: %dx%d at %d Hz, renderer %s, %s", bounds.w, bounds.h, mode.refresh_rate,
-             info.name, vsync ? "vsync" : "no vsync (paced by timer)");
+             info.name, vsync ? "vsync" : "no vsync");
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
@@ -109,7 +109,7 @@ void SdlHost::Present(const Frame& frame) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  if (pacer_) pacer_->WaitForRefresh();
+  frame_rate_cap_->Wait();
 }
 
 void SdlHost::GiveBackDisplay() {
@@ -122,7 +122,7 @@ void SdlHost::GiveBackDisplay() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  pacer_.reset();
+  frame_rate_cap_.reset();
   width_ = height_ = 0;
 }
 

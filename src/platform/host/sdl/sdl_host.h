@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/sdl/frame_pacer.h"
+#include "platform/host/sdl/frame_rate_cap.h"
 #include "platform/host/sdl/sdl_tone_player.h"
 
 namespace host {
@@ -46,8 +46,7 @@ class SdlHost : public Host {
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  // Set only where the renderer refused vsync.
-  std::optional<FramePacer> pacer_;
+  std::optional<FrameRateCap> frame_rate_cap_;
   SdlTonePlayer tones_;
   std::string last_error_;
 };
