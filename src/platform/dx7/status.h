@@ -34,7 +34,8 @@ namespace dx7 {
   X(PictureTooLarge, -22, "the picture's dimensions are too large")                             \
   X(OutOfMemory, -23, "not enough memory for the surface")                                      \
   X(SurfaceLost, -24, "the display behind this surface has been given back")                    \
-  X(WasStillDrawing, -25, "the surface is busy")
+  X(WasStillDrawing, -25, "the surface is busy")                                             \
+  X(LinkNotFollowed, -26, "the picture file is a symbolic link, which is not followed")
 
 enum class [[nodiscard]] Status : int32_t {
 #define DX7_STATUS_ENUM(name, code, text) name = code,
