@@ -1,0 +1,49 @@
+// The pixel loop: depth test, perspective-correct texture and colour, texture x diffuse,
+// 5-6-5 store. Written once, as a template on a key that either fixes each feature at
+// compile time (the instances the device runs) or reads it at run time (the general
+// path, kept so that a test can hold every instance bit-identical to it).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dx7/device/sample.h"
+#include "platform/dx7/device/setup.h"
+#include "platform/dx7/software_surface.h"
+
+namespace dx7::device {
+
+enum class DepthMode : uint8_t {
+  kOff,             // no test, no write
+  kLessEqualWrite,  // the default states, specialised
+  kGeneral,         // any D3DCMP function, write as ZWRITEENABLE says
+};
+enum class Filter : uint8_t { kNone, kPoint, kBilinear };
+
+// Only what changes the code of the loop; values (depth function, texture, target)
+// travel in SpanContext.
+struct SpanKey {
+  DepthMode depth = DepthMode::kOff;
+  Filter filter = Filter::kNone;
+  bool gouraud = false;
+  bool color_key = false;
+  bool operator==(const SpanKey&) const = default;
+};
+
+struct SpanContext {
+  PixelView color;
+  PixelView depth;
+  TextureView texture;
+  int32_t depth_function = 0;
+  bool depth_write = false;
+  SpanKey key;  // read by the general path only
+};
+
+using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& tri, int32_t y,
+                              int32_t x_begin, int32_t x_end);
+
+SpanFunction SelectSpanFunction(const SpanKey& key);
+SpanFunction GeneralSpanFunction();
+
+bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored);
+
+}  // namespace dx7::device

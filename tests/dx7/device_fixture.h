@@ -1,0 +1,64 @@
+// A device on an 800 x 600 memory target, with the program's camera: eye (0, 0, -30)
+// looking at the origin, near 1, far 100, field of view 1.5707964.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "memory_surface.h"
+#include "platform/dx7/constants.h"
+#include "platform/dx7/device/create_device.h"
+#include "platform/dx7/device/rgb_device.h"
+#include "platform/dx7/math/matrix_math.h"
+
+namespace dx7::testing {
+
+constexpr int32_t kWhite = -1;
+constexpr uint16_t kWhite565 = 0xFFFF;
+
+inline D3DLVERTEX Vertex(float x, float y, float z, float tu = 0, float tv = 0,
+                         int32_t color = kWhite) {
+  return math::CreateD3DLVertex(x, y, z, color, 1, tu, tv);
+}
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_ = MemorySurface::WithDepth(800, 600);
+    std::shared_ptr<Direct3DDevice7> device;
+    ASSERT_EQ(CreateRgbDevice(target_, device), Status::Ok);
+    device_ = std::static_pointer_cast<device::RgbDevice>(device);
+    D3DMATRIX view, projection;
+    math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
+    math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
+    ASSERT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
+    ASSERT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
+    ASSERT_EQ(device_->BeginScene(), Status::Ok);
+  }
+
+  Status Draw(int32_t type, const std::vector<D3DLVERTEX>& vertices) {
+    return device_->DrawPrimitive(type, D3DFVF_LVERTEX, vertices.data(),
+                                  static_cast<int32_t>(vertices.size()), 0);
+  }
+
+  // The square x0..x1, y0..y1 in the plane z, as a strip, texture (0,0) at (x0, y1).
+  Status DrawSquare(float x0, float y0, float x1, float y1, float z, int32_t color = kWhite) {
+    return Draw(D3DPT_TRIANGLESTRIP,
+                {Vertex(x0, y1, z, 0, 0, color), Vertex(x1, y1, z, 1, 0, color),
+                 Vertex(x0, y0, z, 0, 1, color), Vertex(x1, y0, z, 1, 1, color)});
+  }
+
+  int CountPixels(uint16_t value) const {
+    int n = 0;
+    for (uint16_t p : target_->data()) n += p == value;
+    return n;
+  }
+
+  std::shared_ptr<MemorySurface> target_;
+  std::shared_ptr<device::RgbDevice> device_;
+};
+
+}  // namespace dx7::testing
