@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,22 @@ TEST_F(RunFixture, AnUncaughtErrorIsReportedOnceOnStderrAfterTheDisplayIsBack) {
   EXPECT_EQ(log, (std::vector<std::string>{"Load"})) << "nothing runs after the error";
 }
 
-TEST_F(RunFixture, PlatformCodesAreReportedAsTheyCame) {
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(Run([](Form&) { runtime::Raise(-2005532292, "DDERR_NOEXCLUSIVEMODE"); }), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Run-time error '-2005532292': DDERR_NOEXCLUSIVEMODE\n");
+TEST_F(RunFixture, EveryUncaughtErrorIsReportedWithItsNumber) {
+  const struct {
+    std::function<void(Form&)> load;
+    std::string line;
+  } cases[] = {
+      {[](Form&) { runtime::Raise(-2005532292, "DDERR_NOEXCLUSIVEMODE"); },
+       "Run-time error '-2005532292': DDERR_NOEXCLUSIVEMODE\n"},
+      {[](Form&) { runtime::Raise(runtime::kErrorOverflow, "Overflow"); },
+       "Run-time error '6': Overflow\n"},
+      {[](Form&) { throw std::bad_alloc(); }, "Run-time error '7': Out of memory\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(c.load), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+  }
 }
 
 TEST_F(RunFixture, KeysReachTheFormInOrderWithTheirModifiers) {
