@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/form_main_pictures.h"
+#include "platform/host/native_path.h"
+#include "tests/program/program_run.h"
+
+namespace program_test {
+namespace {
+
+using dx7::Status;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file name at the end of a program path: "<folder>\3.jpg" gives "3.jpg".
+std::string Leaf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+// The image control whose picture a scratch file must hold.
+int ImageIndexOf(const std::string& leaf) { return leaf == "back.jpg" ? 6 : leaf[0] - '1'; }
+
+TEST(Pictures, AreLoadedFromScratchFilesWithTheirDescriptionsAndColourKeys) {
+  ProgramRun run;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  const std::string folder = run.app.Path();
+  const std::string texture =
+      "{flags=0x100007 height=512 width=512 pixelFormat={flags=0x41} "
+      "caps={caps=0x1000 caps2=0x20000}})";
+  std::vector<std::string> expected{"DDraw.CreateSurfaceFromFile(\"" + folder + "\\back.jpg\", {})",
+                                    "back.jpg.GetSurfaceDesc()"};
+  for (const char* face : {"1", "2", "3", "4", "5", "6"}) {
+    expected.push_back("DDraw.CreateSurfaceFromFile(\"" + folder + "\\" + face + ".jpg\", " +
+                       texture);
+    expected.push_back(std::string(face) + ".jpg.SetColorKey(8, 0, 0)");
+  }
+  EXPECT_EQ(run.directX.Texts({"CreateSurfaceFromFile", "GetSurfaceDesc", "SetColorKey"}),
+            expected);
+}
+
+// Observed from inside the platform calls: what the folder holds at each load, and that
+// each file holds the picture of its own image control.
+TEST(Pictures, PassThroughScratchFilesThatAreAllGoneOnceStartUpEnds) {
+  ProgramRun run;
+  const auto native = [&](const std::string& leaf) { return run.folder.path() / leaf; };
+  std::vector<std::string> problems;
+  run.directX.onCall = [&](const support::Call& call) {
+    if (call.operation == "CreateSurfaceFromFile") {
+      const std::string leaf = Leaf(call.arguments.substr(1, call.arguments.find('"', 1) - 1));
+      const auto picture = DesignTimePicture(ImageIndexOf(leaf));
+      if (FileBytes(native(leaf)) != std::vector<uint8_t>(picture.begin(), picture.end()))
+        problems.push_back(leaf + " does not hold its control's picture");
+      if (leaf == "1.jpg" &&
+          run.folder.Entries() !=
+              std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
+        problems.push_back("not all six face files are there before the first is loaded");
+    }
+    if (call.operation == "SetColorKey" && std::filesystem::exists(native(call.object)))
+      problems.push_back(call.object + " is still there once its texture exists");
+    if (call.operation == "Clear" && !run.folder.Entries().empty())
+      problems.push_back("scratch files left when the first frame begins");
+  };
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  EXPECT_THAT(problems, IsEmpty());
+  EXPECT_THAT(run.folder.Entries(), IsEmpty());
+}
+
+TEST(Pictures, AnUnwritableFolderEndsStartUpAtTheFirstSave) {
+  support::TempFolder parent;
+  ProgramRun run(parent.path() / "missing");
+  EXPECT_EQ(run.RunFrames(1), 1);
+  EXPECT_EQ(run.stderrText, "Run-time error '75': Path/File access error\n");
+  EXPECT_THAT(run.directX.Calls("CreateSurfaceFromFile"), IsEmpty());
+  EXPECT_EQ(run.LastCall().operation, "CreateDevice");
+}
+
+TEST(Pictures, AScratchFileRemovedBeforeItsLoadEndsStartUp) {
+  ProgramRun run;
+  run.directX.onCall = [&](const support::Call& call) {
+    if (call.operation == "CreateSurfaceFromFile" &&
+        call.arguments.find("\\1.jpg") != call.arguments.npos)
+      std::filesystem::remove(run.folder.path() / "3.jpg");
+  };
+  EXPECT_EQ(run.RunFrames(1), 1);
+  EXPECT_EQ(run.stderrText, ErrorLine(Status::FileNotFound));
+  EXPECT_EQ(Leaf(run.LastCall().arguments.substr(0, run.LastCall().arguments.find('"', 1))),
+            "3.jpg");
+  // Nothing is tidied up on the way out.
+  EXPECT_THAT(run.folder.Entries(), ElementsAre("4.jpg", "5.jpg", "6.jpg"));
+}
+
+struct BackgroundCase {
+  int32_t width, height;
+  const char* copy;  // the Blt, or "" when the narrowing overflows before it
+};
+
+TEST(Pictures, BackgroundCopyStretchesTheWholeDescribedSurfaceOverTheScreen) {
+  const std::vector<BackgroundCase> cases{
+      {128, 128, "BackBuffer.Blt([0, 0, 800, 600], back.jpg, [0, 0, 128, 128], 0x1000000)"},
+      {200, 100, "BackBuffer.Blt([0, 0, 800, 600], back.jpg, [0, 0, 200, 100], 0x1000000)"},
+      {32767, 1, "BackBuffer.Blt([0, 0, 800, 600], back.jpg, [0, 0, 32767, 1], 0x1000000)"},
+      {32768, 128, ""},
+      {128, 40000, ""},
+  };
+  for (const BackgroundCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ProgramRun run;
+    run.directX.answers.pictureWidth = c.width;
+    run.directX.answers.pictureHeight = c.height;
+    const int status = run.RunFrames(2);
+    if (*c.copy) {
+      EXPECT_EQ(status, 0) << run.stderrText;
+      EXPECT_THAT(run.directX.Texts({"Blt"}), ElementsAre(c.copy, c.copy));
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(run.stderrText, "Run-time error '6': Overflow\n");
+      EXPECT_EQ(run.LastCall().operation, "Clear");
+    }
+  }
+}
+
+// A refused copy is not passed over: it ends the program like any other failure.
+TEST(Pictures, ARefusedBackgroundCopyEndsTheProgram) {
+  ProgramRun run;
+  run.directX.FailOperation("Blt", Status::SurfaceLost, 2);
+  EXPECT_EQ(run.RunFrames(3), 1);
+  EXPECT_EQ(run.stderrText, ErrorLine(Status::SurfaceLost));
+  EXPECT_EQ(run.LastCall().operation, "Blt");
+  EXPECT_EQ(run.host.framesPresented(), 1);
+}
+
+}  // namespace
+}  // namespace program_test

@@ -1,0 +1,77 @@
+#include "tests/program/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/form_main.h"
+
+namespace program_test {
+
+ProgramRun::ProgramRun(const std::filesystem::path& appFolder)
+    : app(host, appFolder.empty() ? folder.path() : appFolder) {}
+
+int ProgramRun::Run() {
+  testing::internal::CaptureStderr();
+  const int status = app.Run(
+      [&](runtime::Application& a) { return std::make_unique<FormMain>(a, directX, kernel); });
+  stderrText = testing::internal::GetCapturedStderr();
+  return status;
+}
+
+int ProgramRun::RunFrames(int frames) {
+  host.ScheduleKey(frames, kEscape);
+  return Run();
+}
+
+namespace {
+
+bool IsCall(const support::Call& entry) { return entry.operation != "Released"; }
+
+}  // namespace
+
+std::vector<support::Call> ProgramRun::StartUp() const {
+  const auto& log = directX.log();
+  const auto firstFrame = std::find_if(log.begin(), log.end(), [](const support::Call& call) {
+    return call.object == "Device" && call.operation == "Clear";
+  });
+  std::vector<support::Call> calls;
+  std::copy_if(log.begin(), firstFrame, std::back_inserter(calls), IsCall);
+  return calls;
+}
+
+std::vector<std::vector<support::Call>> ProgramRun::Frames() const {
+  const auto& log = directX.log();
+  std::vector<std::vector<support::Call>> frames;
+  bool started = false;
+  for (const support::Call& call : log) {
+    if (!IsCall(call)) continue;
+    if (call.object == "Device" && call.operation == "Clear") {
+      started = true;
+      frames.emplace_back();
+    }
+    if (started) frames.back().push_back(call);
+  }
+  return frames;
+}
+
+const support::Call& ProgramRun::LastCall() const {
+  const auto& log = directX.log();
+  const auto last = std::find_if(log.rbegin(), log.rend(), IsCall);
+  if (last == log.rend()) throw std::logic_error("the program made no call");
+  return *last;
+}
+
+std::vector<std::string> ProgramRun::Releases() const {
+  std::vector<std::string> objects;
+  for (const support::Call& entry : directX.log())
+    if (!IsCall(entry)) objects.push_back(entry.object);
+  return objects;
+}
+
+std::string ErrorLine(dx7::Status status) {
+  return "Run-time error '" + std::to_string(static_cast<int32_t>(status)) +
+         "': " + std::string(dx7::StatusDescription(status)) + "\n";
+}
+
+}  // namespace program_test
