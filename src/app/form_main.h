@@ -25,9 +25,12 @@ class FormMain : public runtime::Form {
   void Unload(int16_t& cancel) override;
 
  private:
-  // The program's own pi: fifteen digits, not the double nearest to pi. The field of
-  // view and the degree factor are derived from it, so both inherit its shortfall.
+  // The program's own pi, fifteen digits: not the double nearest to pi. The field of
+  // view and the degree factor come from it.
   static constexpr double kPi = 3.14159265358979;
+  // A few ulps short of the double nearest to pi / 180, yet every whole degree 0..360
+  // still turns into the same float as with the exact pi.
+  static constexpr double kDegreeFactor = kPi / 180;
   static constexpr int16_t kTrue = -1;
   static constexpr int16_t kKeyEscape = 27;
 

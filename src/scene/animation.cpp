@@ -5,11 +5,6 @@
 
 namespace {
 
-// pi / 180 from the program's fifteen-digit pi, in double: a few ulps short of the double
-// nearest to pi / 180, yet every whole degree 0..360 still rounds to the same float.
-constexpr double kDegreeFactor = 3.14159265358979 / 180;
-static_assert(std::bit_cast<uint64_t>(kDegreeFactor) == 0x3F91DF46A2529D34);
-
 constexpr int16_t kHorizontalLimit = 40;
 constexpr int16_t kVerticalLimit = 35;
 constexpr float kCubeDepth = 50.0f;
@@ -18,6 +13,7 @@ constexpr float kCubeScale = 2.0f;
 }  // namespace
 
 float FormMain::Radians(int16_t degrees) {
+  static_assert(std::bit_cast<uint64_t>(kDegreeFactor) == 0x3F91DF46A2529D34);
   return runtime::ToSingle(static_cast<double>(degrees) * kDegreeFactor);
 }
 

@@ -281,8 +281,7 @@ class DirectDraw final : public dx7::DirectDraw7, public Recorded {
   Status CreateSurfaceFromFile(const std::string& path, const dx7::DDSURFACEDESC2& desc,
                                dx7::SurfacePtr& surface) override {
     Status status = Log("CreateSurfaceFromFile", Join(Quoted(path), DescText(desc)), {desc});
-    if (dx7::Succeeded(status) && answers().requireFiles &&
-        !std::filesystem::is_regular_file(host::NativePath(path)))
+    if (dx7::Succeeded(status) && !std::filesystem::is_regular_file(host::NativePath(path)))
       status = state_->log.back().result = Status::FileNotFound;
     if (dx7::Succeeded(status)) {
       const bool sized = (desc.flags & dx7::DDSD_WIDTH) && (desc.flags & dx7::DDSD_HEIGHT);
@@ -383,8 +382,6 @@ RecordingDirectX::RecordingDirectX(host::Host* host)
     : state_(std::make_shared<State>()), answers(state_->answers), onCall(state_->onCall) {
   state_->host = host;
 }
-
-RecordingDirectX::~RecordingDirectX() = default;
 
 std::shared_ptr<dx7::DirectX7> RecordingDirectX::NewDirectX7() {
   return std::make_shared<DirectX>(state_);

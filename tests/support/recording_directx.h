@@ -28,11 +28,10 @@ struct Answers {
   std::vector<std::string> devices{"IID_IDirect3DRGBDevice"};
   std::vector<dx7::DDPIXELFORMAT> depthFormats{dx7::DDPIXELFORMAT{
       .size = 32, .flags = dx7::DDPF_ZBUFFER, .zBufferBitDepth = 16, .zBitMask = 0xffff}};
-  // The size GetSurfaceDesc reports for a surface made from a file without a size.
+  // The size GetSurfaceDesc reports for a surface made from a file without a size. The
+  // file itself must exist at its native path, as for the real loader.
   int32_t pictureWidth = 128;
   int32_t pictureHeight = 128;
-  // Files must exist (at their native path) for CreateSurfaceFromFile to succeed.
-  bool requireFiles = true;
 };
 
 class RecordingDirectX : public dx7::Factory {
@@ -46,7 +45,6 @@ class RecordingDirectX : public dx7::Factory {
   // With a host, every successful Flip presents a black 800 x 600 frame on it, so that a
   // host that counts frames (the headless one) sees the program's frames.
   explicit RecordingDirectX(host::Host* host = nullptr);
-  ~RecordingDirectX() override;
 
   std::shared_ptr<dx7::DirectX7> NewDirectX7() override;
 

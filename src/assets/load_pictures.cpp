@@ -2,7 +2,6 @@
 
 #include "app/form_main.h"
 #include "platform/dx7/constants.h"
-#include "platform/runtime/arithmetic.h"
 
 using namespace dx7;
 
@@ -52,16 +51,4 @@ SurfacePtr FormMain::LoadTexture(const std::string& path, int16_t width, int16_t
   const DDCOLORKEY black{.low = 0, .high = 0};
   Check(texture->SetColorKey(DDCKEY_SRCBLT, black));
   return texture;
-}
-
-void FormMain::DrawBackground() {
-  RECT wholeBackBuffer;
-  MakeRect(0, 0, 800, 600, wholeBackBuffer);
-  const int16_t height = runtime::ToInteger(BackgroundDesc.height);
-  const int16_t width = runtime::ToInteger(BackgroundDesc.width);
-  RECT wholeBackground;
-  MakeRect(0, 0, width, height, wholeBackground);
-  // Tested like every other call: a refused copy would otherwise leave a stale frame behind
-  // the cube with nothing to say why.
-  Check(BackBuffer->Blt(wholeBackBuffer, Background, wholeBackground, DDBLT_WAIT));
 }
