@@ -1,0 +1,28 @@
+#include "platform/dx7/ddraw/display.h"
+
+namespace dx7::ddraw {
+
+void Display::SetExclusive(bool exclusive) {
+  if (!exclusive) GiveBack();
+  exclusive_ = exclusive;
+}
+
+Status Display::TakeMode() {
+  if (taken_) return Status::Ok;
+  if (!host_.TakeDisplay(kWidth, kHeight)) return Status::NoDisplay;
+  taken_ = true;
+  ++tenure_;
+  return Status::Ok;
+}
+
+void Display::GiveBack() {
+  if (!taken_) return;
+  taken_ = false;
+  host_.GiveBackDisplay();
+}
+
+void Display::Present(const PixelView& frame) {
+  host_.Present(host::Frame{frame.data, frame.width, frame.height, frame.pitch});
+}
+
+}  // namespace dx7::ddraw

@@ -1,0 +1,48 @@
+// Bilinear stretching into RGB 5-6-5, shared by the stretching Blt and by surfaces made
+// from picture files. Sample centres are aligned: destination pixel x of dW samples the
+// source at (x + 0.5) * sW/dW - 0.5, clamped to the source's edge pixels, so a copy at
+// the same size is exact and an enlargement never reads outside its source.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dx7/pixel_format.h"
+#include "platform/dx7/records.h"
+#include "platform/dx7/software_surface.h"
+
+namespace dx7::ddraw {
+
+// Filter weights are fixed point with this many fraction bits. Together with the 8.8
+// rounding before narrowing, a filtered value lands within 1/256 of an 8-bit unit of
+// the exact one, so it narrows to the exact 5-6-5 step or, when the exact value sits
+// that close to a rounding boundary, the neighbouring one.
+constexpr int kWeightBits = 12;
+constexpr uint32_t kWeightOne = 1u << kWeightBits;
+
+// Where one destination pixel along an axis takes its two source samples from.
+struct AxisTap {
+  int32_t first = 0;
+  int32_t second = 0;
+  uint32_t weight = 0;  // of `second`, out of kWeightOne
+};
+
+// The unrounded, clamped source coordinate of destination pixel `dest`.
+double SourceCoordinate(int32_t dest, int32_t sourceSize, int32_t destSize);
+std::vector<AxisTap> MapAxis(int32_t sourceSize, int32_t destSize);
+
+// A picture decoded to 8-bit RGB, rows top to bottom, no padding.
+struct RgbPicture {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<Rgb8> pixels;
+};
+
+// Scales the whole picture onto the whole of `dest`.
+void StretchPicture(const RgbPicture& picture, const PixelView& dest);
+// Scales `sourceRect` of `source` onto `destRect` of `dest`; both rectangles lie inside
+// their views. Source and destination may be the same memory.
+void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
+                const RECT& destRect);
+
+}  // namespace dx7::ddraw

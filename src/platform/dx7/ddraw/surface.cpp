@@ -1,0 +1,108 @@
+#include "platform/dx7/ddraw/surface.h"
+
+#include <utility>
+
+#include "platform/dx7/constants.h"
+#include "platform/dx7/ddraw/stretch.h"
+
+namespace dx7::ddraw {
+namespace {
+
+bool HasCaps(const DDSURFACEDESC2& desc, int32_t caps) { return (desc.caps.caps & caps) == caps; }
+
+bool Matches(const DDSURFACEDESC2& desc, const DDSCAPS2& wanted) {
+  return HasCaps(desc, wanted.caps) && (desc.caps.caps2 & wanted.caps2) == wanted.caps2;
+}
+
+bool InsideAndNonEmpty(const RECT& rect, const PixelView& view) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         rect.right <= view.width && rect.bottom <= view.height;
+}
+
+}  // namespace
+
+Surface::Surface(const DDSURFACEDESC2& desc)
+    : desc_(desc), memory_(static_cast<size_t>(desc.width) * static_cast<size_t>(desc.height)) {}
+
+Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, bool front)
+    : desc_(desc), chain_(std::move(chain)), front_(front) {}
+
+bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
+
+PixelView Surface::pixels() {
+  std::vector<uint16_t>& memory =
+      chain_ ? chain_->buffers[front_ ? chain_->front : 1 - chain_->front] : memory_;
+  return PixelView{memory.data(), desc_.width, desc_.height, desc_.width};
+}
+
+Status Surface::GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) {
+  if (caps.caps == 0 && caps.caps2 == 0) return Status::InvalidCaps;
+  if (backBuffer_ && Matches(backBuffer_->description(), caps)) {
+    attached = backBuffer_;
+    return Status::Ok;
+  }
+  if (depthBuffer_ && Matches(depthBuffer_->description(), caps)) {
+    attached = depthBuffer_;
+    return Status::Ok;
+  }
+  return Status::NotFound;
+}
+
+Status Surface::AddAttachedSurface(const SurfacePtr& surface) {
+  auto depth = std::dynamic_pointer_cast<SoftwareSurface>(surface);
+  if (!depth) return Status::InvalidObject;
+  // Only a depth buffer can be attached here, and only to a surface the device can
+  // draw into.
+  if (!HasCaps(desc_, DDSCAPS_3DDEVICE) || !HasCaps(depth->description(), DDSCAPS_ZBUFFER))
+    return Status::InvalidCaps;
+  if (depthBuffer_) return Status::AlreadyAttached;
+  if (depth->description().width != desc_.width || depth->description().height != desc_.height)
+    return Status::InvalidParams;
+  depthBuffer_ = std::move(depth);
+  return Status::Ok;
+}
+
+Status Surface::GetSurfaceDesc(DDSURFACEDESC2& desc) {
+  desc = desc_;
+  return Status::Ok;
+}
+
+Status Surface::SetColorKey(int32_t flags, const DDCOLORKEY& key) {
+  if (flags != DDCKEY_SRCBLT) return Status::InvalidParams;
+  if (isDepthBuffer()) return Status::InvalidCaps;
+  // The key is given in the surface's own pixel format, so both ends must be 16-bit
+  // values; a low end above the high end would key nothing and is taken for a mistake.
+  if (key.low < 0 || key.low > 0xFFFF || key.high < 0 || key.high > 0xFFFF || key.low > key.high)
+    return Status::InvalidParams;
+  colorKey_ = ColorKeyRange{static_cast<uint16_t>(key.low), static_cast<uint16_t>(key.high)};
+  return Status::Ok;
+}
+
+Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& sourceRect,
+                    int32_t flags) {
+  // Copies finish before Blt returns, so waiting for a busy blitter asks for nothing.
+  if (flags != 0 && flags != DDBLT_WAIT) return Status::InvalidParams;
+  auto from = std::dynamic_pointer_cast<SoftwareSurface>(source);
+  if (!from) return Status::InvalidObject;
+  if (isDepthBuffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER)) return Status::InvalidCaps;
+  if (lost()) return Status::SurfaceLost;
+  const PixelView dest = pixels();
+  const PixelView sourcePixels = from->pixels();
+  if (!InsideAndNonEmpty(destRect, dest) || !InsideAndNonEmpty(sourceRect, sourcePixels))
+    return Status::InvalidRect;
+  StretchBlt(sourcePixels, sourceRect, dest, destRect);
+  return Status::Ok;
+}
+
+Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
+  if (!chain_ || !front_) return Status::InvalidCaps;
+  // With one back buffer, the next surface of the chain is the only possible target.
+  if (target && target != backBuffer_) return Status::InvalidParams;
+  if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
+  if (lost()) return Status::SurfaceLost;
+  chain_->front = 1 - chain_->front;
+  chain_->display->Present(pixels());
+  return Status::Ok;
+}
+
+}  // namespace dx7::ddraw
