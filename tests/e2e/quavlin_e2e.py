@@ -5,7 +5,8 @@
 
 CASE is one of:
   escape      on a virtual X display: the window covers the screen, the screen shows
-              the program's picture, Escape ends it with status 0
+              the program's picture, the first two bounce tones (200 Hz, then 600 Hz)
+              reach the sound device, and Escape ends it with status 0
   sigterm     on a virtual X display: SIGTERM ends it as Escape does
   sigint      the same for SIGINT (Ctrl+C in a terminal)
   no-display  without any display: status 1 and one run-time error report
@@ -17,6 +18,7 @@ Sound goes to SDL's disk driver, and QUAVLIN_NO_MESSAGE_BOX=1 keeps an error fro
 waiting for a click. Exit status 0 is a pass, 1 a failure, 77 a skip (tools missing).
 """
 
+import array
 import os
 import re
 import select
@@ -34,6 +36,13 @@ WINDOW_TIMEOUT_S = 20.0
 FRAMES_RUN_S = 1.5
 END_TIMEOUT_S = 2.0
 NO_DISPLAY_TIMEOUT_S = 20.0
+TONES_TIMEOUT_S = 30.0
+# What the host opens SDL's disk driver with: 48 kHz mono 16-bit, native byte order.
+SAMPLE_RATE = 48000
+TONE_MS = 50
+# Silence this long (10 ms) separates two tones; a tone's own zero samples, at its
+# sine's zero crossings, come one or two at a time.
+TONE_GAP_SAMPLES = SAMPLE_RATE // 100
 TOOLS = ("Xvfb", "xdotool", "import", "xwininfo")
 
 
@@ -129,6 +138,43 @@ def check_screen(shot_path):
     check(len(colours) > 1, f"the screen is one flat colour {colours.pop()}")
 
 
+def tones_played(path):
+    """[(samples, hz)] of each tone in the disk driver's output, the frequency counted
+    from the sine's sign changes."""
+    samples = array.array("h")
+    if os.path.exists(path):
+        with open(path, "rb") as file:
+            data = file.read()
+        samples.frombytes(data[:len(data) // 2 * 2])
+    tones, start, last_sound = [], None, None
+    for i, value in enumerate(samples):
+        if value == 0:
+            if start is not None and i - last_sound > TONE_GAP_SAMPLES:
+                tones.append(samples[start:last_sound + 1])
+                start = None
+            continue
+        if start is None:
+            start = i
+        last_sound = i
+    result = []
+    for tone in tones:
+        signs = [value > 0 for value in tone if value != 0]
+        changes = sum(1 for a, b in zip(signs, signs[1:]) if a != b)
+        # n whole cycles from phase zero change sign 2n - 1 times.
+        result.append((len(tone), round((changes + 1) / 2 / (len(tone) / SAMPLE_RATE))))
+    return result
+
+
+def check_first_tones(tones):
+    check(len(tones) >= 2, f"tones heard: {tones}")
+    # The vertical reversal comes first (frame 36), then the horizontal one (frame 41).
+    for (length, hz), expected_hz in zip(tones, (200, 600)):
+        check(abs(length - SAMPLE_RATE * TONE_MS // 1000) <= SAMPLE_RATE // 1000,
+              f"a tone of {length} samples, not {TONE_MS} ms: {tones}")
+        check(abs(hz - expected_hz) <= expected_hz // 20,
+              f"a tone of about {hz} Hz where {expected_hz} Hz was due: {tones}")
+
+
 def leftovers(folder, binary_name):
     return sorted(name for name in os.listdir(folder) if name != binary_name)
 
@@ -138,7 +184,8 @@ def run_on_display(binary, folder, work, how_to_end):
     try:
         xvfb, display = start_xvfb(os.path.join(work, "xvfb.log"))
         env = program_environment(display)
-        env["SDL_DISKAUDIOFILE"] = os.path.join(work, "audio.raw")
+        audio = os.path.join(work, "audio.raw")
+        env["SDL_DISKAUDIOFILE"] = audio
         env["SDL_AUDIODRIVER"] = "disk"
         with open(os.path.join(work, "stderr.txt"), "wb") as err:
             program = subprocess.Popen([binary], cwd=folder, env=env, stdin=subprocess.DEVNULL,
@@ -159,6 +206,12 @@ def run_on_display(binary, folder, work, how_to_end):
         check(program.poll() is None, f"quavlin ended by itself:\n{read(work, 'stderr.txt')}")
 
         if how_to_end == "escape":
+            # Bounded by tones, not time: a slow machine just takes longer to get there.
+            deadline = time.monotonic() + TONES_TIMEOUT_S
+            while len(tones_played(audio)) < 2 and time.monotonic() < deadline:
+                check(program.poll() is None, f"quavlin ended:\n{read(work, 'stderr.txt')}")
+                time.sleep(0.2)
+            check_first_tones(tones_played(audio))
             shot = os.path.join(work, "shot.ppm")
             subprocess.run(["import", "-display", display, "-window", "root", shot], check=True,
                            stdin=subprocess.DEVNULL)
