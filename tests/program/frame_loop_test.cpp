@@ -44,6 +44,26 @@ TEST(FrameLoop, EveryFrameRunsItsStepsInOrder) {
   }
 }
 
+// Which block of start-up a call belongs to, told by what it works on.
+std::string StartUpBlock(const support::Call& call) {
+  if (call.operation == "CreateSurfaceFromFile")
+    return call.arguments.find("back.jpg") != std::string::npos ? "background" : "faces";
+  if (call.object == "back.jpg") return "background";
+  if (call.object.ends_with(".jpg")) return "faces";
+  if (call.operation == "CreateColorRGB" || call.operation == "CreateD3DLVertex") return "cube";
+  if (call.object == "Device" || call.operation.ends_with("Matrix")) return "camera";
+  return "set-up";
+}
+
+TEST(StartUp, RunsItsBlocksInOrderBeforeTheFirstFrame) {
+  ProgramRun run;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  std::vector<std::string> blocks;
+  for (const support::Call& call : run.StartUp())
+    if (blocks.empty() || blocks.back() != StartUpBlock(call)) blocks.push_back(StartUpBlock(call));
+  EXPECT_THAT(blocks, ElementsAre("set-up", "background", "camera", "cube", "faces"));
+}
+
 struct ScheduledEvent {
   int afterFrame;
   bool close;  // a close request rather than a key
