@@ -68,6 +68,7 @@ void FormMain::KeyDown(int16_t keyCode, int16_t /*shift*/) {
   if (keyCode == kKeyEscape) QuitRequested = kTrue;
 }
 
+// Only the root objects go here; the surfaces and the device go with the window itself.
 void FormMain::Unload(int16_t& /*cancel*/) {
   D3D.reset();
   DDraw.reset();

@@ -24,6 +24,7 @@ void FormMain::SetUpCameraAndRenderStates() {
   Check(Device->SetRenderState(D3DRENDERSTATE_LIGHTING, 0));
   Check(Device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD));
   Check(Device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
+  // TRUE with all 32 bits set; every frame switches it off again before drawing.
   Check(Device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, -1));
   Check(Device->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID));
 
