@@ -2,7 +2,7 @@
 // 5-6-5 texels widened to 8 bits. Texel i of n has its centre at (i + 0.5) / n.
 #pragma once
 
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +16,6 @@ struct TextureView {
   int32_t width = 0;
   int32_t height = 0;
   std::ptrdiff_t pitch = 0;
-  // Masks for power-of-two sizes (the common case), 0 where the size is not one.
-  int32_t mask_x = 0;
-  int32_t mask_y = 0;
   bool has_key = false;
   ColorKeyRange key;
 
@@ -34,21 +31,23 @@ struct Texel {
   bool keyed = false;
 };
 
-// Texel coordinates are held far inside int32 so that the floor below cannot overflow;
-// past 2^24 a float has no fraction left to filter anyway. NaN lands on the low bound.
-inline int32_t FloorToTexel(float coordinate) {
-  constexpr float kLimit = 1 << 30;
-  coordinate = coordinate > -kLimit ? coordinate : -kLimit;
-  coordinate = coordinate < kLimit ? coordinate : kLimit;
-  return static_cast<int32_t>(std::floor(coordinate));
+// Wrap addressing: the coordinate's whole part is dropped first, so that the texel
+// arithmetic below runs on 0..1 with no division and no wrap of negative indices. The
+// floor is written out because std::floor is a library call on baseline x86-64.
+// Coordinates are held inside +-2^22, where a float still has a fraction to drop; NaN
+// lands on the low bound.
+inline float WrapCoordinate(float coordinate) {
+  constexpr float kLimit = 1 << 22;
+  coordinate = std::min(kLimit, std::max(-kLimit, coordinate));
+  const auto truncated = static_cast<float>(static_cast<int32_t>(coordinate));
+  const float floor = coordinate < truncated ? truncated - 1.0f : truncated;
+  return coordinate - floor;  // 0..1; exactly 1 only when rounding lands there
 }
 
-// Wraps after the floor: a cast would truncate toward zero and mirror the texels
-// just below coordinate 0.
-inline int32_t WrapTexel(int32_t index, int32_t size, int32_t mask) {
-  if (mask != 0) return index & mask;
-  const int32_t wrapped = index % size;
-  return wrapped < 0 ? wrapped + size : wrapped;
+// The texel whose cell holds `wrapped` (0..1).
+inline int32_t NearestTexel(float wrapped, int32_t size) {
+  const auto index = static_cast<int32_t>(wrapped * static_cast<float>(size));
+  return index < size ? index : index - size;
 }
 
 inline Texel WidenTexel(uint16_t texel) {
@@ -58,8 +57,8 @@ inline Texel WidenTexel(uint16_t texel) {
 }
 
 inline Texel SamplePoint(const TextureView& texture, float u, float v, bool use_key) {
-  const int32_t x = WrapTexel(FloorToTexel(u * texture.width), texture.width, texture.mask_x);
-  const int32_t y = WrapTexel(FloorToTexel(v * texture.height), texture.height, texture.mask_y);
+  const int32_t x = NearestTexel(WrapCoordinate(u), texture.width);
+  const int32_t y = NearestTexel(WrapCoordinate(v), texture.height);
   const uint16_t texel = texture.at(x, y);
   Texel out = WidenTexel(texel);
   out.keyed = use_key && texture.key.contains(texel);
@@ -68,42 +67,55 @@ inline Texel SamplePoint(const TextureView& texture, float u, float v, bool use_
 
 // Filter weights carry 8 fraction bits; the weights of the four texels sum to 2^16.
 constexpr int kWeightBits = 8;
-constexpr int32_t kWeightOne = 1 << kWeightBits;
+constexpr uint32_t kWeightOne = 1u << kWeightBits;
 
 // With the colour key in use, the pixel is transparent when the texel nearest the
 // sample is keyed; otherwise keyed texels among the four contribute nothing and the
 // others' weights are scaled back up to a whole. This keeps the key colour from
 // bleeding into the edges of the opaque parts, as a plain average would.
-inline Texel SampleBilinear(const TextureView& texture, float u, float v, bool use_key) {
-  const float x = u * texture.width - 0.5f;
-  const float y = v * texture.height - 0.5f;
-  const int32_t x0 = FloorToTexel(x);
-  const int32_t y0 = FloorToTexel(y);
-  const auto wx1 = static_cast<int32_t>((x - static_cast<float>(x0)) * kWeightOne + 0.5f);
-  const auto wy1 = static_cast<int32_t>((y - static_cast<float>(y0)) * kWeightOne + 0.5f);
-  const int32_t wx[2] = {kWeightOne - wx1, wx1};
-  const int32_t wy[2] = {kWeightOne - wy1, wy1};
-  const int32_t xs[2] = {WrapTexel(x0, texture.width, texture.mask_x),
-                         WrapTexel(x0 + 1, texture.width, texture.mask_x)};
-  const int32_t ys[2] = {WrapTexel(y0, texture.height, texture.mask_y),
-                         WrapTexel(y0 + 1, texture.height, texture.mask_y)};
+// The two texels either side of a sample along one axis and the weight of the second.
+struct FilterPair {
+  int32_t first, second;
+  uint32_t weight_second;
+};
 
-  uint32_t sum_r = 0, sum_g = 0, sum_b = 0, sum_weight = 0;
-  for (int j = 0; j < 2; ++j) {
-    for (int i = 0; i < 2; ++i) {
-      const uint16_t texel = texture.at(xs[i], ys[j]);
-      if (use_key && texture.key.contains(texel)) {
-        const bool nearest = (i == (wx1 >= kWeightOne / 2)) && (j == (wy1 >= kWeightOne / 2));
-        if (nearest) return Texel{0, 0, 0, true};
-        continue;
+inline FilterPair PairAt(float wrapped, int32_t size) {
+  // Texel centres sit at (i + 0.5) / size; x runs -0.5..size - 0.5, so x + 1 is
+  // positive and truncates to its floor.
+  const float x = wrapped * static_cast<float>(size) - 0.5f;
+  const int32_t first = static_cast<int32_t>(x + 1.0f) - 1;
+  const auto weight = static_cast<uint32_t>((x - static_cast<float>(first)) * kWeightOne + 0.5f);
+  return {first < 0 ? size - 1 : first, first + 1 < size ? first + 1 : 0, weight};
+}
+
+inline Texel SampleBilinear(const TextureView& texture, float u, float v, bool use_key) {
+  const FilterPair across = PairAt(WrapCoordinate(u), texture.width);
+  const FilterPair down = PairAt(WrapCoordinate(v), texture.height);
+  const uint32_t wx1 = across.weight_second, wy1 = down.weight_second;
+  const uint32_t wx0 = kWeightOne - wx1, wy0 = kWeightOne - wy1;
+  const uint16_t* const top = texture.texels + down.first * texture.pitch;
+  const uint16_t* const bottom = texture.texels + down.second * texture.pitch;
+  const uint16_t texels[4] = {top[across.first], top[across.second], bottom[across.first],
+                              bottom[across.second]};
+  uint32_t weights[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};
+
+  uint32_t sum_weight = kWeightOne * kWeightOne;
+  if (use_key) {
+    const int nearest = (wx1 >= kWeightOne / 2 ? 1 : 0) + (wy1 >= kWeightOne / 2 ? 2 : 0);
+    if (texture.key.contains(texels[nearest])) return Texel{0, 0, 0, true};
+    for (int i = 0; i < 4; ++i) {
+      if (texture.key.contains(texels[i])) {
+        sum_weight -= weights[i];
+        weights[i] = 0;
       }
-      const auto weight = static_cast<uint32_t>(wx[i] * wy[j]);
-      const Rgb8 c = Unpack565(texel);
-      sum_r += weight * c.r;
-      sum_g += weight * c.g;
-      sum_b += weight * c.b;
-      sum_weight += weight;
     }
+  }
+  uint32_t sum_r = 0, sum_g = 0, sum_b = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Rgb8 c = Unpack565(texels[i]);
+    sum_r += weights[i] * c.r;
+    sum_g += weights[i] * c.g;
+    sum_b += weights[i] * c.b;
   }
   constexpr int kDrop = 2 * kWeightBits - kTexelFractionBits;
   if (sum_weight == kWeightOne * kWeightOne)

@@ -58,11 +58,13 @@ void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int3
                                     Along(tri, tri.diffuse_over_w[2], x_begin, y)};
   uint16_t* const color_row = ctx.color.row(y);
   uint16_t* const depth_row = ctx.depth.row(y);
+  const TextureView texture = ctx.texture;
 
-  for (int32_t x = x_begin; x < x_end; ++x) {
-    // Each pixel evaluates its planes afresh from the span start, so no error builds up
-    // along the span and a pixel's value does not depend on the order of work.
-    const auto offset = static_cast<float>(x - x_begin);
+  // Each pixel evaluates its planes afresh from the span start, so no error builds up
+  // along the span and a pixel's value does not depend on the order of work. The offset
+  // counts in float, exactly (spans are far shorter than 2^24).
+  float offset = 0.0f;
+  for (int32_t x = x_begin; x < x_end; ++x, offset += 1.0f) {
     uint16_t depth16 = 0;
     if (depth_mode != DepthMode::kOff) {
       depth16 = QuantizeDepth(depth.at(offset));
@@ -77,8 +79,8 @@ void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int3
     if (filter != Filter::kNone) {
       const float u = tu.at(offset) * w;
       const float v = tv.at(offset) * w;
-      texel = filter == Filter::kPoint ? SamplePoint(ctx.texture, u, v, color_key)
-                                       : SampleBilinear(ctx.texture, u, v, color_key);
+      texel = filter == Filter::kPoint ? SamplePoint(texture, u, v, color_key)
+                                       : SampleBilinear(texture, u, v, color_key);
       if (color_key && texel.keyed) continue;
     }
 

@@ -1,0 +1,174 @@
+// The software device's speed: fill rate of textured bilinear pixels, small triangles
+// per second, and the cube of the demo drawn over a cleared frame at three sizes.
+// Everything draws into plain memory surfaces; nothing waits for a display.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "memory_surface.h"
+#include "platform/dx7/constants.h"
+#include "platform/dx7/device/create_device.h"
+#include "platform/dx7/math/matrix_math.h"
+
+namespace dx7 {
+namespace {
+
+using testing::MemorySurface;
+
+constexpr int32_t kWhite = -1;
+
+std::shared_ptr<MemorySurface> PatternTexture(int32_t size, uint32_t seed) {
+  auto texture = std::make_shared<MemorySurface>(size, size);
+  std::mt19937 random(seed);
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x)
+      texture->at(x, y) = static_cast<uint16_t>(((x * 7) ^ (y * 13)) + (random() & 0x0821));
+  return texture;
+}
+
+// A device with the demo's camera and states on a target of the given size.
+struct Rig {
+  std::shared_ptr<MemorySurface> target;
+  std::shared_ptr<Direct3DDevice7> device;
+
+  Rig(int32_t width, int32_t height) : target(MemorySurface::WithDepth(width, height)) {
+    if (Failed(CreateRgbDevice(target, device))) throw std::runtime_error("no device");
+    D3DMATRIX view, projection, world;
+    math::IdentityMatrix(world);
+    math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
+    math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
+    Check(device->SetTransform(D3DTRANSFORMSTATE_WORLD, world));
+    Check(device->SetTransform(D3DTRANSFORMSTATE_VIEW, view));
+    Check(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection));
+    Check(device->SetRenderState(D3DRENDERSTATE_LIGHTING, 0));
+    Check(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
+    Check(device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR));
+    Check(device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR));
+  }
+
+  static void Check(Status status) {
+    if (Failed(status)) throw std::runtime_error(std::string(StatusName(status)));
+  }
+
+  void Clear() {
+    const D3DRECT whole[1] = {{0, 0, target->pixels().width, target->pixels().height}};
+    Check(device->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+  }
+
+  void Draw(int32_t type, const std::vector<D3DLVERTEX>& vertices) {
+    Check(device->DrawPrimitive(type, D3DFVF_LVERTEX, vertices.data(),
+                                static_cast<int32_t>(vertices.size()), 0));
+  }
+};
+
+D3DLVERTEX Vertex(float x, float y, float z, float tu, float tv) {
+  return math::CreateD3DLVertex(x, y, z, kWhite, 1, tu, tv);
+}
+
+// A quad 20 units ahead that covers the whole screen (x +-20, y +-20), textured once,
+// magnified from 512 x 512 onto 800 x 600.
+void BM_TexturedBilinearFill(benchmark::State& state) {
+  Rig rig(800, 600);
+  auto texture = PatternTexture(512, 1);
+  Rig::Check(rig.device->SetTexture(0, texture));
+  const std::vector<D3DLVERTEX> quad = {Vertex(-20, 20, -10, 0, 0), Vertex(20, 20, -10, 1, 0),
+                                        Vertex(-20, -20, -10, 0, 1), Vertex(20, -20, -10, 1, 1)};
+  const bool depth = state.range(0) != 0;
+  Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_ZENABLE, depth ? D3DZB_TRUE : D3DZB_FALSE));
+  Rig::Check(rig.device->BeginScene());
+  rig.Draw(D3DPT_TRIANGLESTRIP, quad);  // warm-up
+  for (auto _ : state) {
+    if (depth) {
+      state.PauseTiming();
+      rig.Clear();
+      state.ResumeTiming();
+    }
+    rig.Draw(D3DPT_TRIANGLESTRIP, quad);
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+  state.SetLabel(depth ? "pixels, depth on" : "pixels, depth off");
+}
+BENCHMARK(BM_TexturedBilinearFill)->Arg(0)->Arg(1);
+
+// Textured triangles of about `area` pixels each, scattered over the screen.
+void BM_SmallTriangles(benchmark::State& state) {
+  Rig rig(800, 600);
+  auto texture = PatternTexture(512, 2);
+  Rig::Check(rig.device->SetTexture(0, texture));
+  Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE));
+  const double area = static_cast<double>(state.range(0));
+  // 20 units ahead, one unit is 20 pixels across; a right triangle of legs L has L^2/2.
+  const float leg = static_cast<float>(std::sqrt(2 * area) / 20.0);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> place(-18, 18), uv(0, 1);
+  std::vector<D3DLVERTEX> list;
+  constexpr int kTriangles = 4096;
+  for (int i = 0; i < kTriangles; ++i) {
+    const float x = place(random), y = place(random) * 0.75f, u = uv(random), v = uv(random);
+    list.push_back(Vertex(x, y, -10, u, v));
+    list.push_back(Vertex(x + leg, y, -10, u + 0.01f, v));
+    list.push_back(Vertex(x, y - leg, -10, u, v + 0.01f));
+  }
+  Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE));
+  Rig::Check(rig.device->BeginScene());
+  rig.Draw(D3DPT_TRIANGLELIST, list);
+  for (auto _ : state) rig.Draw(D3DPT_TRIANGLELIST, list);
+  state.SetItemsProcessed(state.iterations() * kTriangles);
+  state.SetLabel("triangles");
+}
+BENCHMARK(BM_SmallTriangles)->Arg(8)->Arg(32)->Arg(128);
+
+// The demo's cube: 20-unit faces scaled by 2, 80 units ahead, tumbled, six textured
+// strips over a cleared frame. Pixels are the target's, so the figure is per frame area.
+void BM_CubeFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  const int32_t height = width * 3 / 4;
+  Rig rig(width, height);
+  std::vector<std::shared_ptr<MemorySurface>> textures;
+  for (uint32_t f = 0; f < 6; ++f) textures.push_back(PatternTexture(512, 10 + f));
+
+  D3DMATRIX world, turn;
+  math::IdentityMatrix(world);
+  world._11 = world._22 = world._33 = 2.0f;
+  math::RotateXMatrix(turn, 0.5f);
+  math::MatrixMultiply(world, turn, world);
+  math::RotateZMatrix(turn, 0.3f);
+  math::MatrixMultiply(world, turn, world);
+  math::RotateYMatrix(turn, 0.7f);
+  math::MatrixMultiply(world, turn, world);
+  world._43 = 50.0f;
+  Rig::Check(rig.device->SetTransform(D3DTRANSFORMSTATE_WORLD, world));
+
+  const float corners[24][3] = {{-10, -10, -10}, {-10, 10, -10},  {10, -10, -10},  {10, 10, -10},
+                                {10, -10, -10},  {10, 10, -10},   {10, -10, 10},   {10, 10, 10},
+                                {10, -10, 10},   {10, 10, 10},    {-10, -10, 10},  {-10, 10, 10},
+                                {-10, -10, 10},  {-10, 10, 10},   {-10, -10, -10}, {-10, 10, -10},
+                                {-10, 10, -10},  {-10, 10, 10},   {10, 10, -10},   {10, 10, 10},
+                                {-10, -10, 10},  {-10, -10, -10}, {10, -10, 10},   {10, -10, -10}};
+  std::vector<D3DLVERTEX> cube;
+  for (int i = 0; i < 24; ++i)
+    cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
+                          static_cast<float>(i % 4 / 2)));
+
+  auto frame = [&] {
+    rig.Clear();
+    Rig::Check(rig.device->BeginScene());
+    Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0));
+    for (int f = 0; f < 6; ++f) {
+      Rig::Check(rig.device->SetTexture(0, textures[f]));
+      Rig::Check(
+          rig.device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, &cube[4 * f], 4, 0));
+    }
+    Rig::Check(rig.device->EndScene());
+  };
+  frame();
+  for (auto _ : state) frame();
+  state.SetItemsProcessed(state.iterations() * width * height);
+  state.SetLabel("target pixels (clear + cube)");
+}
+BENCHMARK(BM_CubeFrame)->Arg(800)->Arg(1600)->Arg(3200);
+
+}  // namespace
+}  // namespace dx7
