@@ -71,7 +71,7 @@ TEST(DisplaySetUp, ChoosesTheLastDeviceAndPlacesTheDepthBufferByItsIdentifier) {
   for (const DeviceCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    run.directX.answers.devices = c.devices;
+    run.directX.answers().devices = c.devices;
     ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
     const std::string guid = "\"" + c.chosen + "\"";
     EXPECT_THAT(run.directX.Texts({"GetGuid", "GetEnumZBufferFormats", "CreateDevice"}),
@@ -86,7 +86,7 @@ TEST(DisplaySetUp, ChoosesTheLastDeviceAndPlacesTheDepthBufferByItsIdentifier) {
 
 TEST(DisplaySetUp, AnEmptyDeviceListFailsAtIndexZero) {
   ProgramRun run;
-  run.directX.answers.devices = {};
+  run.directX.answers().devices = {};
   EXPECT_EQ(run.RunFrames(1), 1);
   EXPECT_EQ(run.LastCall().Text(), "DeviceEnum.GetGuid(0)");
   EXPECT_EQ(run.stderrText, ErrorLine(Status::IndexOutOfRange));
@@ -122,7 +122,7 @@ TEST(DisplaySetUp, DepthFormatSearchTakesTheFirstZOnlyFormatOfSixteenBitsOrMore)
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    run.directX.answers.depthFormats = c.listed;
+    run.directX.answers().depthFormats = c.listed;
     ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
     EXPECT_EQ(run.directX.Calls("ZFormats.GetCount").size(), 1u);
     EXPECT_EQ(run.directX.Calls("GetItem").size(), static_cast<size_t>(c.itemsFetched));

@@ -20,8 +20,11 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The file name at the end of a program path: "<folder>\3.jpg" gives "3.jpg".
-std::string Leaf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+// The file a CreateSurfaceFromFile names, without its folder: "3.jpg" for "<folder>\3.jpg".
+std::string LoadedFile(const support::Call& call) {
+  const std::string path = call.arguments.substr(1, call.arguments.find('"', 1) - 1);
+  return path.substr(path.find_last_of('\\') + 1);
+}
 
 // The image control whose picture a scratch file must hold.
 int ImageIndexOf(const std::string& leaf) { return leaf == "back.jpg" ? 6 : leaf[0] - '1'; }
@@ -50,9 +53,9 @@ TEST(Pictures, PassThroughScratchFilesThatAreAllGoneOnceStartUpEnds) {
   ProgramRun run;
   const auto native = [&](const std::string& leaf) { return run.folder.path() / leaf; };
   std::vector<std::string> problems;
-  run.directX.onCall = [&](const support::Call& call) {
+  run.directX.OnCall([&](const support::Call& call) {
     if (call.operation == "CreateSurfaceFromFile") {
-      const std::string leaf = Leaf(call.arguments.substr(1, call.arguments.find('"', 1) - 1));
+      const std::string leaf = LoadedFile(call);
       const auto picture = DesignTimePicture(ImageIndexOf(leaf));
       if (FileBytes(native(leaf)) != std::vector<uint8_t>(picture.begin(), picture.end()))
         problems.push_back(leaf + " does not hold its control's picture");
@@ -65,7 +68,7 @@ TEST(Pictures, PassThroughScratchFilesThatAreAllGoneOnceStartUpEnds) {
       problems.push_back(call.object + " is still there once its texture exists");
     if (call.operation == "Clear" && !run.folder.Entries().empty())
       problems.push_back("scratch files left when the first frame begins");
-  };
+  });
   ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
   EXPECT_THAT(problems, IsEmpty());
   EXPECT_THAT(run.folder.Entries(), IsEmpty());
@@ -82,15 +85,14 @@ TEST(Pictures, AnUnwritableFolderEndsStartUpAtTheFirstSave) {
 
 TEST(Pictures, AScratchFileRemovedBeforeItsLoadEndsStartUp) {
   ProgramRun run;
-  run.directX.onCall = [&](const support::Call& call) {
-    if (call.operation == "CreateSurfaceFromFile" &&
-        call.arguments.find("\\1.jpg") != call.arguments.npos)
+  run.directX.OnCall([&](const support::Call& call) {
+    if (call.operation == "CreateSurfaceFromFile" && LoadedFile(call) == "1.jpg")
       std::filesystem::remove(run.folder.path() / "3.jpg");
-  };
+  });
   EXPECT_EQ(run.RunFrames(1), 1);
   EXPECT_EQ(run.stderrText, ErrorLine(Status::FileNotFound));
-  EXPECT_EQ(Leaf(run.LastCall().arguments.substr(0, run.LastCall().arguments.find('"', 1))),
-            "3.jpg");
+  EXPECT_EQ(run.LastCall().operation, "CreateSurfaceFromFile");
+  EXPECT_EQ(LoadedFile(run.LastCall()), "3.jpg");
   // Nothing is tidied up on the way out.
   EXPECT_THAT(run.folder.Entries(), ElementsAre("4.jpg", "5.jpg", "6.jpg"));
 }
@@ -111,8 +113,8 @@ TEST(Pictures, BackgroundCopyStretchesTheWholeDescribedSurfaceOverTheScreen) {
   for (const BackgroundCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ProgramRun run;
-    run.directX.answers.pictureWidth = c.width;
-    run.directX.answers.pictureHeight = c.height;
+    run.directX.answers().pictureWidth = c.width;
+    run.directX.answers().pictureHeight = c.height;
     const int status = run.RunFrames(2);
     if (*c.copy) {
       EXPECT_EQ(status, 0) << run.stderrText;

@@ -378,9 +378,14 @@ bool Selected(const Call& call, std::initializer_list<std::string_view> operatio
 
 }  // namespace
 
-RecordingDirectX::RecordingDirectX(host::Host* host)
-    : state_(std::make_shared<State>()), answers(state_->answers), onCall(state_->onCall) {
+RecordingDirectX::RecordingDirectX(host::Host* host) : state_(std::make_shared<State>()) {
   state_->host = host;
+}
+
+Answers& RecordingDirectX::answers() { return state_->answers; }
+
+void RecordingDirectX::OnCall(std::function<void(const Call&)> observer) {
+  state_->onCall = std::move(observer);
 }
 
 std::shared_ptr<dx7::DirectX7> RecordingDirectX::NewDirectX7() {

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +24,7 @@
 namespace support {
 
 struct Answers {
-  std::vector<std::string> devices{"IID_IDirect3DRGBDevice"};
+  std::vector<std::string> devices{dx7::kRgbDeviceGuid};
   std::vector<dx7::DDPIXELFORMAT> depthFormats{dx7::DDPIXELFORMAT{
       .size = 32, .flags = dx7::DDPF_ZBUFFER, .zBufferBitDepth = 16, .zBitMask = 0xffff}};
   // The size GetSurfaceDesc reports for a surface made from a file without a size. The
@@ -36,21 +35,15 @@ struct Answers {
 
 class RecordingDirectX : public dx7::Factory {
  public:
-  struct State;
-
- private:
-  std::shared_ptr<State> state_;
-
- public:
   // With a host, every successful Flip presents a black 800 x 600 frame on it, so that a
   // host that counts frames (the headless one) sees the program's frames.
   explicit RecordingDirectX(host::Host* host = nullptr);
 
   std::shared_ptr<dx7::DirectX7> NewDirectX7() override;
 
-  Answers& answers;
-  // Called with each call right after it is logged, before it returns to the program.
-  std::function<void(const Call&)>& onCall;
+  Answers& answers();
+  // `observer` sees each call right after it is logged, before it returns to the program.
+  void OnCall(std::function<void(const Call&)> observer);
 
   // Makes the `nth` call overall (from 1) return `status`.
   void FailCall(int nth, dx7::Status status);
@@ -64,6 +57,11 @@ class RecordingDirectX : public dx7::Factory {
   std::vector<std::string> Texts(std::initializer_list<std::string_view> operations = {}) const;
   // The entries of one operation (bare or qualified name), in order.
   std::vector<Call> Calls(std::string_view operation) const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace support
