@@ -26,17 +26,16 @@ TEST(Camera, SetsTransformsAndStatesInOrderWithTheirValues) {
   ProgramRun run;
   ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
   const std::vector<support::Call> calls = CameraCalls(run);
-  std::vector<std::string> texts;
-  for (const support::Call& call : calls) texts.push_back(call.Text());
   EXPECT_THAT(
-      texts, ElementsAre("Dx.IdentityMatrix()", "Device.SetTransform(1, matrix)",
-                         "Dx.ProjectionMatrix(1, 100, 1.5707964)", "Device.SetTransform(3, matrix)",
-                         "Dx.ViewMatrix((0, 0, -30), (0, 0, 0), (0, 1, 0), 0)",
-                         "Device.SetTransform(2, matrix)", "Device.SetRenderState(137, 0)",
-                         "Device.SetRenderState(9, 2)", "Device.SetRenderState(7, 1)",
-                         "Device.SetRenderState(41, -1)", "Device.SetRenderState(8, 3)",
-                         "Device.SetTextureStageState(0, 16, 2)",
-                         "Device.SetTextureStageState(0, 17, 2)"));
+      Texts(calls),
+      ElementsAre("Dx.IdentityMatrix()", "Device.SetTransform(1, matrix)",
+                  "Dx.ProjectionMatrix(1, 100, 1.5707964)", "Device.SetTransform(3, matrix)",
+                  "Dx.ViewMatrix((0, 0, -30), (0, 0, 0), (0, 1, 0), 0)",
+                  "Device.SetTransform(2, matrix)", "Device.SetRenderState(137, 0)",
+                  "Device.SetRenderState(9, 2)", "Device.SetRenderState(7, 1)",
+                  "Device.SetRenderState(41, -1)", "Device.SetRenderState(8, 3)",
+                  "Device.SetTextureStageState(0, 16, 2)",
+                  "Device.SetTextureStageState(0, 17, 2)"));
   ASSERT_EQ(calls.size(), 13u);
 
   // The device is handed the matrices that were just filled, untouched.

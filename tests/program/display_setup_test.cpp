@@ -10,12 +10,6 @@ using dx7::DDPIXELFORMAT;
 using dx7::Status;
 using testing::ElementsAre;
 
-std::vector<std::string> Texts(const std::vector<support::Call>& calls) {
-  std::vector<std::string> texts;
-  for (const support::Call& call : calls) texts.push_back(call.Text());
-  return texts;
-}
-
 // The start-up calls up to the device's creation, the display and device set-up.
 std::vector<support::Call> SetUpCalls(const ProgramRun& run) {
   std::vector<support::Call> calls = run.StartUp();

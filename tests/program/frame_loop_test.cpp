@@ -9,19 +9,13 @@ namespace {
 using dx7::Status;
 using testing::ElementsAre;
 
-std::vector<std::string> Steps(const std::vector<support::Call>& frame) {
-  std::vector<std::string> steps;
-  for (const support::Call& call : frame) steps.push_back(call.Text());
-  return steps;
-}
-
 TEST(FrameLoop, EveryFrameRunsItsStepsInOrder) {
   ProgramRun run;
   ASSERT_EQ(run.RunFrames(2), 0) << run.stderrText;
   const auto frames = run.Frames();
   ASSERT_EQ(frames.size(), 2u);
   for (const auto& frame : frames) {
-    std::vector<std::string> steps = Steps(frame);
+    std::vector<std::string> steps = Texts(frame);
     // The angles differ from frame to frame; their values are the animation's business.
     for (std::string& step : steps)
       if (step.starts_with("Dx.Rotate")) step = step.substr(0, step.find('('));

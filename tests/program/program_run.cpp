@@ -69,6 +69,12 @@ std::vector<std::string> ProgramRun::Releases() const {
   return objects;
 }
 
+std::vector<std::string> Texts(const std::vector<support::Call>& calls) {
+  std::vector<std::string> texts;
+  for (const support::Call& call : calls) texts.push_back(call.Text());
+  return texts;
+}
+
 std::string ErrorLine(dx7::Status status) {
   return "Run-time error '" + std::to_string(static_cast<int32_t>(status)) +
          "': " + std::string(dx7::StatusDescription(status)) + "\n";

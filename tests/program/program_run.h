@@ -46,6 +46,9 @@ class ProgramRun {
   std::string stderrText;
 };
 
+// The Text() of each call.
+std::vector<std::string> Texts(const std::vector<support::Call>& calls);
+
 // "Run-time error '-25': the surface is busy\n" for a platform failure.
 std::string ErrorLine(dx7::Status status);
 

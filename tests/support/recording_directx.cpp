@@ -47,6 +47,7 @@ struct RecordingDirectX::State {
   host::Host* host = nullptr;
   std::vector<uint16_t> blackFrame = std::vector<uint16_t>(800 * 600, 0);
 
+  // Logs the call with its answer, or with the failure asked for at this call.
   Status Record(Call call) {
     ++callCount;
     for (const auto& [nth, status] : failingCalls)
@@ -77,11 +78,29 @@ class Recorded {
   const std::string& name() const { return name_; }
 
  protected:
-  Status Log(std::string operation, std::string arguments = {}, std::vector<Record> records = {}) {
+  // `answer` is what the call gives unless a failure was asked for.
+  Status Log(std::string operation, std::string arguments = {}, std::vector<Record> records = {},
+             Status answer = Status::Ok) {
     return state_->Record(Call{.object = name_,
                                .operation = std::move(operation),
                                .arguments = std::move(arguments),
-                               .records = std::move(records)});
+                               .records = std::move(records),
+                               .result = answer});
+  }
+  // The platform's lists index from 1 to their count and refuse any other index.
+  template <class T>
+  Status Count(const std::vector<T>& list, int32_t& count) {
+    const Status status = Log("GetCount");
+    if (dx7::Succeeded(status)) count = static_cast<int32_t>(list.size());
+    return status;
+  }
+  template <class T>
+  Status Item(std::string operation, const std::vector<T>& list, int32_t index, T& item) {
+    const bool listed = index >= 1 && index <= static_cast<int32_t>(list.size());
+    const Status status =
+        Log(std::move(operation), Join(index), {}, listed ? Status::Ok : Status::IndexOutOfRange);
+    if (dx7::Succeeded(status)) item = list[index - 1];
+    return status;
   }
   Answers& answers() { return state_->answers; }
 
@@ -155,18 +174,9 @@ class DeviceEnum final : public dx7::Direct3DEnumDevices, public Recorded {
  public:
   explicit DeviceEnum(StatePtr state) : Recorded(std::move(state), "DeviceEnum") {}
 
-  Status GetCount(int32_t& count) override {
-    const Status status = Log("GetCount");
-    if (dx7::Succeeded(status)) count = static_cast<int32_t>(answers().devices.size());
-    return status;
-  }
+  Status GetCount(int32_t& count) override { return Count(answers().devices, count); }
   Status GetGuid(int32_t index, std::string& guid) override {
-    Status status = Log("GetGuid", Join(index));
-    const auto& devices = answers().devices;
-    if (dx7::Succeeded(status) && (index < 1 || index > static_cast<int32_t>(devices.size())))
-      status = state_->log.back().result = Status::IndexOutOfRange;
-    if (dx7::Succeeded(status)) guid = devices[index - 1];
-    return status;
+    return Item("GetGuid", answers().devices, index, guid);
   }
 };
 
@@ -174,18 +184,9 @@ class ZFormats final : public dx7::Direct3DEnumPixelFormats, public Recorded {
  public:
   explicit ZFormats(StatePtr state) : Recorded(std::move(state), "ZFormats") {}
 
-  Status GetCount(int32_t& count) override {
-    const Status status = Log("GetCount");
-    if (dx7::Succeeded(status)) count = static_cast<int32_t>(answers().depthFormats.size());
-    return status;
-  }
+  Status GetCount(int32_t& count) override { return Count(answers().depthFormats, count); }
   Status GetItem(int32_t index, dx7::DDPIXELFORMAT& format) override {
-    Status status = Log("GetItem", Join(index));
-    const auto& formats = answers().depthFormats;
-    if (dx7::Succeeded(status) && (index < 1 || index > static_cast<int32_t>(formats.size())))
-      status = state_->log.back().result = Status::IndexOutOfRange;
-    if (dx7::Succeeded(status)) format = formats[index - 1];
-    return status;
+    return Item("GetItem", answers().depthFormats, index, format);
   }
 };
 
@@ -280,9 +281,9 @@ class DirectDraw final : public dx7::DirectDraw7, public Recorded {
   }
   Status CreateSurfaceFromFile(const std::string& path, const dx7::DDSURFACEDESC2& desc,
                                dx7::SurfacePtr& surface) override {
-    Status status = Log("CreateSurfaceFromFile", Join(Quoted(path), DescText(desc)), {desc});
-    if (dx7::Succeeded(status) && !std::filesystem::is_regular_file(host::NativePath(path)))
-      status = state_->log.back().result = Status::FileNotFound;
+    const bool found = std::filesystem::is_regular_file(host::NativePath(path));
+    const Status status = Log("CreateSurfaceFromFile", Join(Quoted(path), DescText(desc)), {desc},
+                              found ? Status::Ok : Status::FileNotFound);
     if (dx7::Succeeded(status)) {
       const bool sized = (desc.flags & dx7::DDSD_WIDTH) && (desc.flags & dx7::DDSD_HEIGHT);
       surface = std::make_shared<Surface>(state_, path.substr(path.find_last_of('\\') + 1),
