@@ -12,6 +12,7 @@
 
 #include "platform/dx7/pixel_format.h"
 #include "platform/host/tone.h"
+#include "tools/record/frame_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/tone_log.h"
@@ -47,6 +48,19 @@ uint32_t LittleEndianAt(const std::string& bytes, size_t at, int size) {
   return value;
 }
 
+// The picture as 8-bit RGB, or nothing when it is not a PNG of that size and format.
+std::vector<uint8_t> ReadPngRgb(const fs::path& path, int width, int height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  const bool matches = image.width == static_cast<png_uint_32>(width) &&
+                       image.height == static_cast<png_uint_32>(height) &&
+                       image.format == PNG_FORMAT_RGB;
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0 || !matches) return {};
+  return rgb;
+}
+
 TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
   TempFolder folder;
   // Every red and blue value and every green value, in a frame whose rows are wider
@@ -61,16 +75,8 @@ TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
   const fs::path path = folder.path() / "frame.png";
   ASSERT_TRUE(record::WritePng(path, host::Frame{pixels.data(), kWidth, kHeight, kPitch}));
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-  EXPECT_EQ(image.width, static_cast<png_uint_32>(kWidth));
-  EXPECT_EQ(image.height, static_cast<png_uint_32>(kHeight));
-  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
-
+  const std::vector<uint8_t> rgb = ReadPngRgb(path, kWidth, kHeight);
+  ASSERT_EQ(rgb.size(), size_t{kWidth} * kHeight * 3);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const uint8_t* px = &rgb[(y * kWidth + x) * 3];
@@ -85,6 +91,43 @@ TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
 TEST(PngWriter, ReportsAFolderItCannotWriteTo) {
   const uint16_t pixel = 0;
   EXPECT_FALSE(record::WritePng("/nonexistent-folder/frame.png", host::Frame{&pixel, 1, 1, 1}));
+}
+
+TEST(FrameWriter, WritesEverySubmittedFrameFromItsOwnCopy) {
+  TempFolder folder;
+  constexpr int kFrames = 12, kWidth = 4, kHeight = 2, kPitch = 6;
+  {
+    record::FrameWriter writer(3);
+    std::vector<uint16_t> pixels(kPitch * kHeight);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      // The same buffer, changed after each submission, as a flipping surface is.
+      std::fill(pixels.begin(), pixels.end(), dx7::Pack565(frame, 2 * frame, 31 - frame));
+      writer.Submit(folder.path() / (std::to_string(frame) + ".png"),
+                    host::Frame{pixels.data(), kWidth, kHeight, kPitch});
+    }
+    EXPECT_EQ(writer.Finish(), std::nullopt);
+    EXPECT_FALSE(writer.failed());
+  }
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const std::vector<uint8_t> rgb =
+        ReadPngRgb(folder.path() / (std::to_string(frame) + ".png"), kWidth, kHeight);
+    ASSERT_EQ(rgb.size(), size_t{kWidth} * kHeight * 3) << frame;
+    const dx7::Rgb8 expected = dx7::Unpack565(dx7::Pack565(frame, 2 * frame, 31 - frame));
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      ASSERT_EQ((dx7::Rgb8{rgb[i], rgb[i + 1], rgb[i + 2]}), expected) << frame;
+  }
+}
+
+TEST(FrameWriter, NamesTheFirstFileItCouldNotWrite) {
+  TempFolder folder;
+  const uint16_t pixel = 0;
+  record::FrameWriter writer(1);
+  writer.Submit(folder.path() / "a.png", host::Frame{&pixel, 1, 1, 1});
+  writer.Submit(folder.path() / "missing" / "b.png", host::Frame{&pixel, 1, 1, 1});
+  writer.Submit(folder.path() / "c.png", host::Frame{&pixel, 1, 1, 1});
+  EXPECT_EQ(writer.Finish(), folder.path() / "missing" / "b.png");
+  EXPECT_TRUE(writer.failed());
+  EXPECT_TRUE(fs::exists(folder.path() / "c.png")) << "later frames are still written";
 }
 
 TEST(WavWriter, WritesAMono16BitPcmFile) {

@@ -8,7 +8,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/runtime/application.h"
-#include "tools/record/png_writer.h"
+#include "tools/record/frame_writer.h"
 #include "tools/record/progress_bar.h"
 #include "tools/record/tone_log.h"
 #include "tools/record/tone_timeline.h"
@@ -35,14 +35,16 @@ RecordResult Record(const Options& options) {
   host.ScheduleKey(options.frames, kKeyEscape);
 
   ProgressBar progress(options.frames, stderr);
+  FrameWriter frames(FrameWriterThreads());
+  bool closing = false;
   host.OnFrame([&](int number, const host::Frame& frame) {
     progress.Show(number);
-    if (!options.Writes(number) || !result.failure.empty()) return;
-    const std::filesystem::path path = FramePath(options.out, number);
-    if (WritePng(path, frame)) return;
-    result.failure = "cannot write " + path.string();
-    // The window's close ends the program after this frame, the ordinary way.
-    host.ScheduleClose(number);
+    if (options.Writes(number)) frames.Submit(FramePath(options.out, number), frame);
+    if (frames.failed() && !closing) {
+      // The window's close ends the program after this frame, the ordinary way.
+      host.ScheduleClose(number);
+      closing = true;
+    }
   });
 
   dx7::SoftwareFactory directX(host);
@@ -52,6 +54,8 @@ RecordResult Record(const Options& options) {
   result.programStatus = app.Run([&](runtime::Application& application) {
     return std::make_unique<FormMain>(application, directX, kernel);
   });
+
+  if (const auto failed = frames.Finish()) result.failure = "cannot write " + failed->string();
 
   // What was heard is written even when the program ended with an error.
   const std::filesystem::path log = options.out / "tones.csv";
