@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# Configures and builds the whole project, Release, into build/ with every core.
+# Configures the project, Release, in build/ and builds the named targets ("all" for
+# everything) with every core.
 
 QUAVLIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 QUAVLIN_BUILD="$QUAVLIN_ROOT/build"
 
 quavlin_build() {
   cmake -S "$QUAVLIN_ROOT" -B "$QUAVLIN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$QUAVLIN_BUILD" --parallel "$(nproc)"
+  cmake --build "$QUAVLIN_BUILD" --parallel "$(nproc)" --target "$@"
 }
