@@ -67,7 +67,8 @@ TEST_F(PictureFileTest, ASizeInTheDescriptionScalesThePictureBilinearly) {
   EXPECT_EQ(desc.height, 40);
 
   // Against the double-precision stretch of the very picture the decoder gave: the
-  // fixed-point filter may land one step off where a value sits at a rounding boundary.
+  // single-precision filter may land one step off where a value sits at a rounding
+  // boundary.
   dx7::ddraw::RgbPicture decoded;
   ASSERT_EQ(dx7::ddraw::DecodeJpeg(jpeg_, decoded), Status::Ok);
   const auto source = [&](int32_t x, int32_t y) { return decoded.pixels[y * kSide + x]; };

@@ -53,9 +53,9 @@ int CountOutside(const PixelView& view, const RECT& r, uint16_t value) {
 }
 
 TEST_F(StretchTest, MatchesTheDoubleStretchWithinOneStep) {
-  // The fixed-point filter (12-bit weights, 8.8 rounding before narrowing) lands within
-  // 1/256 of an 8-bit unit of the exact value, so only values that close to a rounding
-  // boundary can narrow to the neighbouring step. Same-size copies are exact.
+  // The filter runs in single precision: a value within float rounding of a narrowing
+  // boundary may land one step off the double computation (a few pixels in a million).
+  // Same-size copies and one-pixel sources filter nothing, so they must be exact.
   struct Case {
     std::string name;
     int32_t sourceWidth, sourceHeight;

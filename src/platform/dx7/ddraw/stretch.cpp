@@ -12,63 +12,72 @@ namespace {
 // the next call.
 using RowSource = std::function<const Rgb8*(int32_t y)>;
 
-// An 8-bit value times kWeightOne^2, as the two filter passes leave it (at most
-// 255 * 2^24, which fits 32 bits), rounded to 8.8 fixed point and narrowed as
-// pixel_format.h says: floor(v * 31/255 + 0.5) is (v88 * 31 + 255 * 128) / (255 * 256).
-uint32_t To88(uint32_t filtered) { return (filtered + (1u << 15)) >> 16; }
-uint32_t Narrow5From88(uint32_t v88) { return (v88 * 31 + 32640) / 65280; }
-uint32_t Narrow6From88(uint32_t v88) { return (v88 * 63 + 32640) / 65280; }
+// The filter runs in single precision on unrounded 8-bit values. Its rounding error, a
+// few parts in 2^24 of 255, can move a value across a narrowing boundary only when the
+// exact value lies that close to it; the result is then one 5-6-5 step off the double
+// computation, and otherwise equal to it.
+constexpr float kTo5 = 31.0f / 255.0f;
+constexpr float kTo6 = 63.0f / 255.0f;
 
-// Source rows filtered across, one value per destination column and channel, each an
-// 8-bit value times kWeightOne. Two rows are kept: consecutive destination rows mostly
-// share their source rows, so each source row is filtered about once.
+// Values are at least 0, so truncation is the floor of narrowing. The signed conversion
+// is the one vector units have.
+uint32_t Narrow(float v, float scale) {
+  return static_cast<uint32_t>(static_cast<int32_t>(v * scale + 0.5f));
+}
+
+// A source row filtered across: one value per destination column, a plane per channel,
+// so that the row loop below runs on whole vectors.
+struct FilteredRow {
+  int32_t sourceRow = -1;
+  std::array<std::vector<float>, 3> channels;
+};
+
+// Keeps two filtered rows: consecutive destination rows mostly share their source rows,
+// so each source row is filtered about once.
 class FilteredRows {
  public:
   FilteredRows(const std::vector<AxisTap>& columns, const RowSource& source)
       : columns_(columns), source_(source) {
-    for (Slot& slot : slots_) slot.values.resize(columns.size() * 3);
+    for (FilteredRow& row : rows_)
+      for (auto& channel : row.channels) channel.resize(columns.size());
   }
 
-  // Rows `first` and `second` of the source, filtered across.
-  std::pair<const uint32_t*, const uint32_t*> Get(int32_t first, int32_t second) {
+  std::pair<const FilteredRow*, const FilteredRow*> Get(int32_t first, int32_t second) {
     const int a = Ensure(first, /*keep=*/second);
     const int b = first == second ? a : Ensure(second, /*keep=*/first);
-    return {slots_[a].values.data(), slots_[b].values.data()};
+    return {&rows_[a], &rows_[b]};
   }
 
  private:
-  struct Slot {
-    int32_t row = -1;
-    std::vector<uint32_t> values;
-  };
-
-  int Ensure(int32_t row, int32_t keep) {
+  int Ensure(int32_t sourceRow, int32_t keep) {
     for (int i = 0; i < 2; ++i)
-      if (slots_[i].row == row) return i;
-    const int victim = slots_[0].row == keep ? 1 : 0;
-    Filter(row, slots_[victim]);
+      if (rows_[i].sourceRow == sourceRow) return i;
+    const int victim = rows_[0].sourceRow == keep ? 1 : 0;
+    Filter(sourceRow, rows_[victim]);
     return victim;
   }
 
-  void Filter(int32_t row, Slot& slot) {
-    const Rgb8* texels = source_(row);
-    uint32_t* out = slot.values.data();
-    for (const AxisTap& tap : columns_) {
+  void Filter(int32_t sourceRow, FilteredRow& row) {
+    const Rgb8* texels = source_(sourceRow);
+    float* r = row.channels[0].data();
+    float* g = row.channels[1].data();
+    float* b = row.channels[2].data();
+    for (size_t x = 0; x < columns_.size(); ++x) {
+      const AxisTap& tap = columns_[x];
       const Rgb8 p = texels[tap.first];
       const Rgb8 q = texels[tap.second];
-      const uint32_t wq = tap.weight;
-      const uint32_t wp = kWeightOne - wq;
-      out[0] = p.r * wp + q.r * wq;
-      out[1] = p.g * wp + q.g * wq;
-      out[2] = p.b * wp + q.b * wq;
-      out += 3;
+      const float wq = tap.weight;
+      const float wp = 1.0f - wq;
+      r[x] = p.r * wp + q.r * wq;
+      g[x] = p.g * wp + q.g * wq;
+      b[x] = p.b * wp + q.b * wq;
     }
-    slot.row = row;
+    row.sourceRow = sourceRow;
   }
 
   const std::vector<AxisTap>& columns_;
   const RowSource& source_;
-  std::array<Slot, 2> slots_;
+  std::array<FilteredRow, 2> rows_;
 };
 
 void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
@@ -79,16 +88,20 @@ void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
   for (int32_t y = 0; y < dest.height; ++y) {
     const AxisTap& tap = rows[y];
     const auto [upper, lower] = filtered.Get(tap.first, tap.second);
-    const uint32_t wl = tap.weight;
-    const uint32_t wu = kWeightOne - wl;
+    const float wl = tap.weight;
+    const float wu = 1.0f - wl;
+    const float* ur = upper->channels[0].data();
+    const float* ug = upper->channels[1].data();
+    const float* ub = upper->channels[2].data();
+    const float* lr = lower->channels[0].data();
+    const float* lg = lower->channels[1].data();
+    const float* lb = lower->channels[2].data();
     uint16_t* out = dest.row(y);
     for (int32_t x = 0; x < dest.width; ++x) {
-      const uint32_t* u = upper + 3 * x;
-      const uint32_t* l = lower + 3 * x;
-      const uint32_t r = To88(u[0] * wu + l[0] * wl);
-      const uint32_t g = To88(u[1] * wu + l[1] * wl);
-      const uint32_t b = To88(u[2] * wu + l[2] * wl);
-      out[x] = Pack565(Narrow5From88(r), Narrow6From88(g), Narrow5From88(b));
+      const uint32_t r = Narrow(ur[x] * wu + lr[x] * wl, kTo5);
+      const uint32_t g = Narrow(ug[x] * wu + lg[x] * wl, kTo6);
+      const uint32_t b = Narrow(ub[x] * wu + lb[x] * wl, kTo5);
+      out[x] = Pack565(r, g, b);
     }
   }
 }
@@ -112,12 +125,7 @@ std::vector<AxisTap> MapAxis(int32_t sourceSize, int32_t destSize) {
     AxisTap& tap = taps[d];
     tap.first = static_cast<int32_t>(std::floor(s));
     tap.second = std::min(tap.first + 1, sourceSize - 1);
-    tap.weight = static_cast<uint32_t>(std::lround((s - tap.first) * kWeightOne));
-    if (tap.weight == kWeightOne) {
-      // Rounded onto the next sample: take it alone.
-      tap.first = tap.second;
-      tap.weight = 0;
-    }
+    tap.weight = static_cast<float>(s - tap.first);
   }
   return taps;
 }

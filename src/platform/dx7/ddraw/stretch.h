@@ -13,18 +13,11 @@
 
 namespace dx7::ddraw {
 
-// Filter weights are fixed point with this many fraction bits. Together with the 8.8
-// rounding before narrowing, a filtered value lands within 1/256 of an 8-bit unit of
-// the exact one, so it narrows to the exact 5-6-5 step or, when the exact value sits
-// that close to a rounding boundary, the neighbouring one.
-constexpr int kWeightBits = 12;
-constexpr uint32_t kWeightOne = 1u << kWeightBits;
-
 // Where one destination pixel along an axis takes its two source samples from.
 struct AxisTap {
   int32_t first = 0;
   int32_t second = 0;
-  uint32_t weight = 0;  // of `second`, out of kWeightOne
+  float weight = 0;  // of `second`
 };
 
 // The unrounded, clamped source coordinate of destination pixel `dest`.
