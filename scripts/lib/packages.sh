@@ -4,16 +4,17 @@
 # shellcheck disable=SC2034 # the lists are for the scripts that source this file
 
 # What configuring and building needs: the CMake files look for all of these, the
-# test and benchmark libraries included.
+# test and benchmark libraries and the end-to-end tests' Python included.
 QUAVLIN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3
 )
 
 # What the end-to-end tests of the real binary run: a virtual X display, a key
-# presser, a screen grabber, a window lister, and Python for the test itself.
-QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils python3)
+# presser, a screen grabber and a window lister.
+QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
 
 quavlin_package_missing() {
   [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" != "install ok installed" ]]
