@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Runs the real quavlin binary and checks what a user would see and be left with.
+"""Runs the real quavlin binary and checks what a user would see, hear and be left with.
 
     quavlin_e2e.py QUAVLIN CASE
 
 CASE is one of:
-  escape      on a virtual X display: the window covers the screen, the screen shows
-              the program's picture, the first two bounce tones (200 Hz, then 600 Hz)
-              reach the sound device, and Escape ends it with status 0
-  sigterm     on a virtual X display: SIGTERM ends it as Escape does
-  sigint      the same for SIGINT (Ctrl+C in a terminal)
+  escape      on a 1024 x 768 virtual X display: the window covers the screen, the
+              picture fills it to every edge and moves, the first two bounce tones
+              (200 Hz, then 600 Hz) reach the sound device, Escape ends it with status 0
+  sigterm     on a 1280 x 720 display: the picture is pillar-boxed between black bars,
+              and SIGTERM ends the program as Escape does
+  sigint      on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
   no-display  without any display: status 1 and one run-time error report
 
 Each case runs a copy of the binary in a folder of its own, so the scratch pictures that
@@ -30,20 +31,31 @@ import tempfile
 import time
 
 SKIP = 77
-SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo")
+
+# Per display case: the screen, and where the 4:3 picture goes on it.
+SCREENS = {
+    "escape": ((1024, 768), (0, 0, 1024, 768)),
+    "sigterm": ((1280, 720), (160, 0, 960, 720)),
+    "sigint": ((1024, 768), (0, 0, 1024, 768)),
+}
+# The cube keeps out of the picture's top corners in the first few hundred frames
+# (it is low and right of centre there), so these patches show only the background.
+CORNER = 48
+
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
 WINDOW_TIMEOUT_S = 20.0
 FRAMES_RUN_S = 1.5
+TONES_TIMEOUT_S = 30.0
 END_TIMEOUT_S = 2.0
 NO_DISPLAY_TIMEOUT_S = 20.0
-TONES_TIMEOUT_S = 30.0
+
 # What the host opens SDL's disk driver with: 48 kHz mono 16-bit, native byte order.
 SAMPLE_RATE = 48000
 TONE_MS = 50
 # Silence this long (10 ms) separates two tones; a tone's own zero samples, at its
 # sine's zero crossings, come one or two at a time.
 TONE_GAP_SAMPLES = SAMPLE_RATE // 100
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo")
 
 
 class Failure(Exception):
@@ -55,13 +67,13 @@ def check(condition, message):
         raise Failure(message)
 
 
-def start_xvfb(log_path):
+def start_xvfb(size, log_path):
     """Starts Xvfb on the first free display number; returns (process, ":N")."""
     read_end, write_end = os.pipe()
     with open(log_path, "wb") as log:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+             "-screen", "0", f"{size[0]}x{size[1]}x24"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=log, stderr=subprocess.STDOUT)
     os.close(write_end)
@@ -73,7 +85,7 @@ def start_xvfb(log_path):
             chunk = os.read(read_end, 16) if ready else b""
             if not chunk:
                 stop(xvfb)
-                raise Failure("Xvfb did not start:\n" + open(log_path).read())
+                raise Failure("Xvfb did not start:\n" + read_file(log_path))
             number += chunk
     finally:
         os.close(read_end)
@@ -91,6 +103,11 @@ def stop(process):
         process.wait()
 
 
+def read_file(path):
+    with open(path, errors="replace") as file:
+        return file.read()
+
+
 def program_environment(display):
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
@@ -104,7 +121,7 @@ def program_environment(display):
 def window_geometry(display, title):
     """(width, height, x, y) of the top-level window with that title, or None."""
     tree = subprocess.run(["xwininfo", "-root", "-tree"], env={**os.environ, "DISPLAY": display},
-                          capture_output=True, text=True).stdout
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout
     for line in tree.splitlines():
         if f'"{title}"' in line:
             found = re.search(r"(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)", line)
@@ -113,29 +130,50 @@ def window_geometry(display, title):
     return None
 
 
-def read_ppm(path):
-    """(width, height, rows of (r, g, b)) of a binary PPM as ImageMagick writes it."""
-    with open(path, "rb") as file:
-        data = file.read()
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    check(fields, f"{path} is not a binary PPM")
-    width, height, maximum = (int(value) for value in fields.groups())
-    size = 2 if maximum > 255 else 1
-    body = data[fields.end():]
-    check(len(body) >= width * height * 3 * size, f"{path} is cut short")
-    pixels = [int.from_bytes(body[i:i + size], "big") * 255 // maximum
-              for i in range(0, width * height * 3 * size, size)]
-    rows = [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
-            for y in range(height)]
-    return width, height, rows
+class Screenshot:
+    """The root window as ImageMagick's import grabs it, as 8-bit RGB rows."""
+
+    def __init__(self, display, path):
+        subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", path],
+                       check=True, stdin=subprocess.DEVNULL)
+        with open(path, "rb") as file:
+            data = file.read()
+        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        check(fields, f"{path} is not an 8-bit binary PPM")
+        self.width, self.height = (int(value) for value in fields.groups())
+        self.pixels = data[fields.end():]
+        check(len(self.pixels) == self.width * self.height * 3, f"{path} is cut short")
+
+    def area(self, x, y, width, height):
+        """The bytes of a rectangle, row after row."""
+        return b"".join(self.pixels[((y + row) * self.width + x) * 3:
+                                    ((y + row) * self.width + x + width) * 3]
+                        for row in range(height))
 
 
-def check_screen(shot_path):
-    width, height, rows = read_ppm(shot_path)
-    check((width, height) == (SCREEN_WIDTH, SCREEN_HEIGHT), f"screenshot is {width}x{height}")
-    colours = {pixel for row in rows for pixel in row}
-    check(colours != {(0, 0, 0)}, "the screen is all black")
-    check(len(colours) > 1, f"the screen is one flat colour {colours.pop()}")
+def is_black(pixels):
+    return pixels.count(0) == len(pixels)
+
+
+def check_picture_placement(shot, screen, place):
+    check((shot.width, shot.height) == screen, f"the screenshot is {shot.width}x{shot.height}")
+    x, y, width, height = place
+    # Bars: everything around the picture is black.
+    for bar in ((0, 0, x, shot.height), (x + width, 0, shot.width - x - width, shot.height),
+                (0, 0, shot.width, y), (0, y + height, shot.width, shot.height - y - height)):
+        check(is_black(shot.area(*bar)), f"the bar at {bar} is not black")
+    # The background picture reaches each edge of its place: no bar inside, no gap.
+    for edge in ((x, y, width, 1), (x, y + height - 1, width, 1),
+                 (x, y, 1, height), (x + width - 1, y, 1, height)):
+        check(not is_black(shot.area(*edge)), f"the picture's edge at {edge} is black")
+
+
+def check_animation(first, second, place):
+    x, y, width, _ = place
+    check(first.pixels != second.pixels, "two screenshots 0.3 s apart are the same: no new frames")
+    for corner in ((x, y, CORNER, CORNER), (x + width - CORNER, y, CORNER, CORNER)):
+        check(first.area(*corner) == second.area(*corner),
+              f"the background changed between frames at {corner}")
 
 
 def tones_played(path):
@@ -175,68 +213,70 @@ def check_first_tones(tones):
               f"a tone of about {hz} Hz where {expected_hz} Hz was due: {tones}")
 
 
-def leftovers(folder, binary_name):
-    return sorted(name for name in os.listdir(folder) if name != binary_name)
-
-
-def run_on_display(binary, folder, work, how_to_end):
+def run_on_display(binary, folder, work, case):
+    screen, place = SCREENS[case]
+    errors = os.path.join(work, "stderr.txt")
+    audio = os.path.join(work, "audio.raw")
     xvfb = program = None
     try:
-        xvfb, display = start_xvfb(os.path.join(work, "xvfb.log"))
+        xvfb, display = start_xvfb(screen, os.path.join(work, "xvfb.log"))
         env = program_environment(display)
-        audio = os.path.join(work, "audio.raw")
-        env["SDL_DISKAUDIOFILE"] = audio
         env["SDL_AUDIODRIVER"] = "disk"
-        with open(os.path.join(work, "stderr.txt"), "wb") as err:
+        env["SDL_DISKAUDIOFILE"] = audio
+        with open(errors, "wb") as err:
             program = subprocess.Popen([binary], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=err)
+
+        def check_running(when):
+            check(program.poll() is None,
+                  f"quavlin ended {when} with status {program.returncode}:\n{read_file(errors)}")
 
         deadline = time.monotonic() + WINDOW_TIMEOUT_S
         geometry = None
         while geometry is None and program.poll() is None and time.monotonic() < deadline:
             time.sleep(0.1)
             geometry = window_geometry(display, "Quavlin")
-        check(program.poll() is None,
-              f"quavlin ended early with status {program.returncode}:\n{read(work, 'stderr.txt')}")
+        check_running("before its window appeared")
         check(geometry is not None, "no window titled Quavlin appeared")
-        check(geometry == (SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0),
+        check(geometry == (*screen, 0, 0),
               f"the window is {geometry[0]}x{geometry[1]} at {geometry[2]},{geometry[3]}, "
-              f"not the whole {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
+              f"not the whole {screen[0]}x{screen[1]} screen")
         time.sleep(FRAMES_RUN_S)
-        check(program.poll() is None, f"quavlin ended by itself:\n{read(work, 'stderr.txt')}")
+        check_running("by itself")
 
-        if how_to_end == "escape":
+        if case == "escape":
             # Bounded by tones, not time: a slow machine just takes longer to get there.
             deadline = time.monotonic() + TONES_TIMEOUT_S
             while len(tones_played(audio)) < 2 and time.monotonic() < deadline:
-                check(program.poll() is None, f"quavlin ended:\n{read(work, 'stderr.txt')}")
+                check_running("by itself")
                 time.sleep(0.2)
             check_first_tones(tones_played(audio))
-            shot = os.path.join(work, "shot.ppm")
-            subprocess.run(["import", "-display", display, "-window", "root", shot], check=True,
-                           stdin=subprocess.DEVNULL)
-            check_screen(shot)
+        shot = Screenshot(display, os.path.join(work, "shot.ppm"))
+        check_picture_placement(shot, screen, place)
+        if case == "escape":
+            time.sleep(0.3)
+            check_animation(shot, Screenshot(display, os.path.join(work, "later.ppm")), place)
             subprocess.run(["xdotool", "key", "Escape"], env={**os.environ, "DISPLAY": display},
-                           check=True)
+                           stdin=subprocess.DEVNULL, check=True)
         else:
-            program.send_signal(how_to_end)
+            program.send_signal(signal.SIGTERM if case == "sigterm" else signal.SIGINT)
         try:
             status = program.wait(timeout=END_TIMEOUT_S)
         except subprocess.TimeoutExpired:
             raise Failure(f"quavlin still runs {END_TIMEOUT_S} s after it was told to end")
-        errors = read(work, "stderr.txt")
-        check(status == 0, f"exit status {status}, not 0:\n{errors}")
-        check("Run-time error" not in errors, f"an error was reported:\n{errors}")
+        check(status == 0, f"exit status {status}, not 0:\n{read_file(errors)}")
+        check("Run-time error" not in read_file(errors),
+              f"an error was reported:\n{read_file(errors)}")
     finally:
         stop(program)
         stop(xvfb)
 
 
-def run_without_display(binary, folder, work):
-    env = program_environment(None)
+def run_without_display(binary, folder):
     try:
-        result = subprocess.run([binary], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=NO_DISPLAY_TIMEOUT_S)
+        result = subprocess.run([binary], cwd=folder, env=program_environment(None),
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=NO_DISPLAY_TIMEOUT_S)
     except subprocess.TimeoutExpired:
         raise Failure("quavlin still runs without a display: did it find one after all "
                       "(a console it could take)?")
@@ -245,18 +285,10 @@ def run_without_display(binary, folder, work):
     check(len(reports) == 1, f"{len(reports)} run-time error lines, not 1:\n{result.stderr}")
 
 
-def read(folder, name):
-    with open(os.path.join(folder, name), errors="replace") as file:
-        return file.read()
-
-
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 3 or sys.argv[2] not in (*SCREENS, "no-display"):
         sys.exit(__doc__)
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
-    endings = {"escape": "escape", "sigterm": signal.SIGTERM, "sigint": signal.SIGINT}
-    if case != "no-display" and case not in endings:
-        sys.exit(f"unknown case {case!r}\n{__doc__}")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if case != "no-display" and missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
@@ -272,10 +304,10 @@ def main():
         name = os.path.basename(binary)
         try:
             if case == "no-display":
-                run_without_display(os.path.join(folder, name), folder, work)
+                run_without_display(os.path.join(folder, name), folder)
             else:
-                run_on_display(os.path.join(folder, name), folder, work, endings[case])
-            left = leftovers(folder, name)
+                run_on_display(os.path.join(folder, name), folder, work, case)
+            left = sorted(entry for entry in os.listdir(folder) if entry != name)
             check(not left, f"left behind in the program's folder: {', '.join(left)}")
         except Failure as failure:
             print(f"FAILED ({case}): {failure}", file=sys.stderr)
