@@ -57,6 +57,21 @@ TEST_F(PictureFileTest, AnAllZeroDescriptionKeepsThePicturesSizeAndColours) {
   EXPECT_EQ(CompareWithin(Software(surface)->pixels(), expected, 1), "");
 }
 
+TEST_F(PictureFileTest, AGreyPictureIsExpandedToGreyRgb) {
+  WriteFile(NativeFile("grey.jpg"), EncodeJpeg(
+                                        8, 8,
+                                        [](int, int) {
+                                          return Rgb8{128, 0, 0};
+                                        },
+                                        /*grey=*/true));
+  SurfacePtr surface;
+  ASSERT_EQ(Load("grey.jpg", {}, surface), Status::Ok);
+  // Same tolerance as for colour: a flat block comes back within a few 8-bit units.
+  EXPECT_EQ(CompareWithin(Software(surface)->pixels(),
+                          std::vector<uint16_t>(64, Pack565FromRgb8({128, 128, 128})), 1),
+            "");
+}
+
 TEST_F(PictureFileTest, ASizeInTheDescriptionScalesThePictureBilinearly) {
   WriteFile(NativeFile("1.jpg"), jpeg_);
   SurfacePtr surface;

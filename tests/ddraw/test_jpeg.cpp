@@ -1,5 +1,6 @@
 #include "tests/ddraw/test_jpeg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,7 +10,7 @@
 namespace ddraw_test {
 
 std::vector<uint8_t> EncodeJpeg(int width, int height,
-                                const std::function<dx7::Rgb8(int x, int y)>& pixel) {
+                                const std::function<dx7::Rgb8(int x, int y)>& pixel, bool grey) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -19,22 +20,22 @@ std::vector<uint8_t> EncodeJpeg(int width, int height,
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  const int components = grey ? 1 : 3;
+  info.input_components = components;
+  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < components; ++c) {
     info.comp_info[c].h_samp_factor = 1;
     info.comp_info[c].v_samp_factor = 1;
   }
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * components);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const dx7::Rgb8 p = pixel(x, y);
-      row[3 * x] = p.r;
-      row[3 * x + 1] = p.g;
-      row[3 * x + 2] = p.b;
+      const uint8_t channels[3] = {p.r, p.g, p.b};
+      std::copy_n(channels, components, row.begin() + x * components);
     }
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);

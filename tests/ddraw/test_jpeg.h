@@ -11,9 +11,10 @@
 namespace ddraw_test {
 
 // Quality 100 without chroma subsampling, so that flat colours survive within a few
-// 8-bit units.
+// 8-bit units. A grey picture has one component, taken from the red channel.
 std::vector<uint8_t> EncodeJpeg(int width, int height,
-                                const std::function<dx7::Rgb8(int x, int y)>& pixel);
+                                const std::function<dx7::Rgb8(int x, int y)>& pixel,
+                                bool grey = false);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace ddraw_test
