@@ -173,6 +173,9 @@ TEST(ToneTimeline, TheTrackIsSilenceWithTheTonesInTheirPlaces) {
   EXPECT_EQ(track, expected);
 
   EXPECT_EQ(record::BuildSoundTrack({}, 3, 48000), std::vector<int16_t>(3 * 800, 0));
+  // A frame count short of a tone's frame.
+  const std::vector<ToneRecord> late{{9, 600, 50}};
+  EXPECT_EQ(record::BuildSoundTrack(late, 3, 48000).size(), 8u * 800 + 2400);
 }
 
 TEST(ToneLog, ListsEachToneUnderItsHeader) {

@@ -28,17 +28,18 @@ std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sam
 
 std::vector<int16_t> BuildSoundTrack(std::span<const host::ToneRecord> tones, int frames,
                                      int sampleRate) {
+  const std::vector<int64_t> starts = ToneStarts(tones, sampleRate);
   int64_t length = RefreshesBefore(frames + 1, sampleRate);
   for (const host::ToneRecord& tone : tones) length += host::ToneSampleCount(tone.ms, sampleRate);
-  std::vector<int16_t> track(static_cast<size_t>(length), 0);
+  // A frame count that stops short of a tone's frame still gets the whole tone, never a
+  // write past the end. Tones come in the order they sounded, so the last ends last.
+  if (!tones.empty())
+    length = std::max(length, starts.back() + host::ToneSampleCount(tones.back().ms, sampleRate));
 
-  const std::vector<int64_t> starts = ToneStarts(tones, sampleRate);
+  std::vector<int16_t> track(static_cast<size_t>(length), 0);
   for (size_t i = 0; i < tones.size(); ++i) {
     const std::vector<int16_t> samples = host::SynthesizeTone(tones[i].hz, tones[i].ms, sampleRate);
-    // A tone logged after the last counted frame still fits: its length is in `length`.
-    const auto start = static_cast<size_t>(starts[i]);
-    const size_t count = std::min(samples.size(), track.size() - std::min(start, track.size()));
-    std::copy_n(samples.begin(), count, track.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(samples.begin(), samples.end(), track.begin() + starts[i]);
   }
   return track;
 }
