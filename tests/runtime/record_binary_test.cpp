@@ -96,6 +96,15 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
   EXPECT_EQ(ReadAll(some / "tones.csv"), "frame,hz,ms\n36,200,50\n41,600,50\n");
   EXPECT_EQ(fs::file_size(some / "tones.wav"), 44u + 2 * (42 * 800 + 2 * 2400));
 
+  // A frame that cannot be written ends the run with status 1, and says which.
+  const fs::path blocked = folder_ / "blocked";
+  fs::create_directories(blocked / "frame-00002.png");
+  const Outcome failed = Run("--frames 5 --out " + blocked.string());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err,
+            "quavlin-record: cannot write " + (blocked / "frame-00002.png").string() + "\n");
+  EXPECT_TRUE(fs::exists(blocked / "tones.csv"));
+
   for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
     EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
 }
