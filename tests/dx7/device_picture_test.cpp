@@ -42,6 +42,60 @@ TEST(DeviceCulling, TheDefaultCullsWhatRunsCounterClockwiseOnScreen) {
   EXPECT_EQ(target->at(300, 200), kWhite565);
 }
 
+// The program's cube: 24 vertices, four per face, each face one strip.
+std::vector<D3DLVERTEX> Cube() {
+  const float corners[24][3] = {{-10, -10, -10}, {-10, 10, -10},  {10, -10, -10},  {10, 10, -10},
+                                {10, -10, -10},  {10, 10, -10},   {10, -10, 10},   {10, 10, 10},
+                                {10, -10, 10},   {10, 10, 10},    {-10, -10, 10},  {-10, 10, 10},
+                                {-10, -10, 10},  {-10, 10, 10},   {-10, -10, -10}, {-10, 10, -10},
+                                {-10, 10, -10},  {-10, 10, 10},   {10, 10, -10},   {10, 10, 10},
+                                {-10, -10, 10},  {-10, -10, -10}, {10, -10, 10},   {10, -10, -10}};
+  std::vector<D3DLVERTEX> cube;
+  for (int i = 0; i < 24; ++i)
+    cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
+                          static_cast<float>(i % 4 / 2)));
+  return cube;
+}
+
+std::shared_ptr<MemorySurface> CoordinateTexture();
+
+TEST(DeviceCube, SeenStraightOnOnlyTheFrontFaceShowsItsPictureTurnedAQuarter) {
+  auto target = MemorySurface::WithDepth(800, 600);
+  std::shared_ptr<Direct3DDevice7> device;
+  ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
+  D3DMATRIX view, projection;
+  math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
+  math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
+  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
+  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
+  auto texture = CoordinateTexture();
+  ASSERT_EQ(device->BeginScene(), Status::Ok);
+  const std::vector<D3DLVERTEX> cube = Cube();
+  for (int face = 0; face < 6; ++face) {
+    ASSERT_EQ(device->SetTexture(0, texture), Status::Ok);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, &cube[4 * face], 4, 0),
+              Status::Ok);
+  }
+  // Counted in the depth buffer, since some texels are black: exactly the front square.
+  int drawn = 0;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) {
+      const bool inside = x >= 200 && x < 600 && y >= 150 && y < 450;
+      drawn += target->depth()->at(x, y) != 65535;
+      ASSERT_EQ(target->depth()->at(x, y) != 65535, inside) << x << "," << y;
+    }
+  EXPECT_EQ(drawn, 400 * 300);
+  for (int32_t y = 160; y < 450; y += 23)
+    for (int32_t x = 203; x < 600; x += 29) {
+      // The picture's top edge (tv = 0) runs up the square's left side, tu growing upward.
+      const double u = (450 - y) / 300.0 * 64, v = (x - 200) / 400.0 * 64;
+      if (std::abs(u - std::round(u)) < 0.01 || std::abs(v - std::round(v)) < 0.01) continue;
+      EXPECT_EQ(target->at(x, y),
+                Pack565(static_cast<uint32_t>(u) / 2, static_cast<uint32_t>(v), 0))
+          << x << "," << y;
+    }
+}
+
 int CountRow(const MemorySurface& s, int32_t y) {
   int n = 0;
   for (int32_t x = 0; x < 800; ++x) n += s.at(x, y) != kBlack;

@@ -33,6 +33,9 @@ TEST_F(DeviceTest, DrawPrimitiveRefusesWhatItCannotDraw) {
             Status::InvalidParams);
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, nullptr, 3, 0),
             Status::InvalidParams);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, v, 65536, 0),
+            Status::InvalidParams)
+      << "more vertices than one draw may take";
   // Too few vertices for a triangle: nothing to draw, and nothing wrong.
   for (int32_t type : {D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN})
     EXPECT_EQ(device_->DrawPrimitive(type, D3DFVF_LVERTEX, v, 2, 0), Status::Ok);

@@ -31,9 +31,13 @@ TEST(Formats, NarrowingTheProductMatchesTheRoundingRuleExactly) {
   }
 }
 
-TEST(Formats, WhiteDiffuseReproducesEveryTexelExactly) {
+TEST(Formats, EveryTexelWidensByBitReplicationAndSurvivesWhiteDiffuse) {
   for (uint32_t pixel = 0; pixel < 65536; ++pixel) {
     const Texel t = WidenTexel(static_cast<uint16_t>(pixel));
+    const Rgb8 c = Unpack565(static_cast<uint16_t>(pixel));
+    ASSERT_EQ(t.r, uint32_t{c.r} << 8) << pixel;
+    ASSERT_EQ(t.g, uint32_t{c.g} << 8) << pixel;
+    ASSERT_EQ(t.b, uint32_t{c.b} << 8) << pixel;
     ASSERT_EQ(PackProducts(t.r * kModulationOne, t.g * kModulationOne, t.b * kModulationOne),
               pixel);
   }

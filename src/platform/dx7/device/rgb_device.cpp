@@ -26,6 +26,10 @@ Status CreateRgbDevice(const std::shared_ptr<SoftwareSurface>& renderTarget,
 namespace device {
 namespace {
 
+// The platform's own limit on one DrawPrimitive; it also bounds the transformed-vertex
+// buffer at a few megabytes.
+constexpr int32_t kMaxVerticesPerDraw = 65535;
+
 Cull CullOf(int32_t cull_mode) {
   switch (cull_mode) {
     case D3DCULL_CW:
@@ -165,7 +169,8 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
   if (!in_scene_) return Status::NotInScene;
   if (!IsTrianglePrimitive(primitiveType)) return Status::UnsupportedPrimitive;
   if (vertexFormat != D3DFVF_LVERTEX) return Status::UnsupportedVertexFormat;
-  if (count < 0 || (count > 0 && vertices == nullptr)) return Status::InvalidParams;
+  if (count < 0 || count > kMaxVerticesPerDraw || (count > 0 && vertices == nullptr))
+    return Status::InvalidParams;
 
   DrawContext draw;
   if (Status status = BindPixels(draw.span.color, draw.span.depth); Failed(status)) return status;
