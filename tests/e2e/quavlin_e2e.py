@@ -39,8 +39,8 @@ SCREENS = {
     "sigterm": ((1280, 720), (160, 0, 960, 720)),
     "sigint": ((1024, 768), (0, 0, 1024, 768)),
 }
-# The cube keeps out of the picture's top corners in the first few hundred frames
-# (it is low and right of centre there), so these patches show only the background.
+# The cube keeps out of the picture's top-left corner for its first 400 frames (it
+# touches the top-right one in frame 37), so this patch shows only the background.
 CORNER = 48
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
@@ -169,11 +169,10 @@ def check_picture_placement(shot, screen, place):
 
 
 def check_animation(first, second, place):
-    x, y, width, _ = place
+    corner = (place[0], place[1], CORNER, CORNER)
     check(first.pixels != second.pixels, "two screenshots 0.3 s apart are the same: no new frames")
-    for corner in ((x, y, CORNER, CORNER), (x + width - CORNER, y, CORNER, CORNER)):
-        check(first.area(*corner) == second.area(*corner),
-              f"the background changed between frames at {corner}")
+    check(first.area(*corner) == second.area(*corner),
+          f"the background changed between frames at {corner}")
 
 
 def tones_played(path):
