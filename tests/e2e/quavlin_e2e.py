@@ -4,8 +4,9 @@
     quavlin_e2e.py QUAVLIN CASE
 
 CASE is one of:
-  escape      on a 1024 x 768 virtual X display: the window covers the screen, the
-              picture fills it to every edge and moves, the first two bounce tones
+  escape      on a 1024 x 768 virtual X display where another window has the keyboard
+              focus: the window covers the screen and takes the focus, the picture
+              fills the screen to every edge and moves, the first two bounce tones
               (200 Hz, then 600 Hz) reach the sound device, Escape ends it with status 0
   sigterm     on a 1280 x 720 display: the picture is pillar-boxed between black bars,
               and SIGTERM ends the program as Escape does
@@ -31,7 +32,7 @@ import tempfile
 import time
 
 SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xmessage")
 
 # Per display case: the screen, and where the 4:3 picture goes on it.
 SCREENS = {
@@ -116,6 +117,26 @@ def program_environment(display):
     if display is not None:
         env["DISPLAY"] = display
     return env
+
+
+def give_focus_to_another_window(display):
+    """Starts a small window that holds the keyboard focus; returns its process. With
+    no window manager, keys then go to it alone until some window takes the focus."""
+    env = {**os.environ, "DISPLAY": display}
+    other = subprocess.Popen(["xmessage", "-title", "quavlin-e2e-other", "another window"],
+                             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^quavlin-e2e-other$"],
+                               env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                               text=True, timeout=WINDOW_TIMEOUT_S)
+        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env,
+                       stdin=subprocess.DEVNULL, check=True, timeout=WINDOW_TIMEOUT_S)
+    except (subprocess.TimeoutExpired, subprocess.CalledProcessError, IndexError):
+        stop(other)
+        raise Failure("could not give the keyboard focus to another window")
+    return other
 
 
 def window_geometry(display, title):
@@ -216,9 +237,11 @@ def run_on_display(binary, folder, work, case):
     screen, place = SCREENS[case]
     errors = os.path.join(work, "stderr.txt")
     audio = os.path.join(work, "audio.raw")
-    xvfb = program = None
+    xvfb = program = other = None
     try:
         xvfb, display = start_xvfb(screen, os.path.join(work, "xvfb.log"))
+        if case == "escape":
+            other = give_focus_to_another_window(display)
         env = program_environment(display)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = audio
@@ -268,6 +291,7 @@ def run_on_display(binary, folder, work, case):
               f"an error was reported:\n{read_file(errors)}")
     finally:
         stop(program)
+        stop(other)
         stop(xvfb)
 
 
