@@ -21,11 +21,14 @@ constexpr uint32_t kModulationOne = 1u << kModulationBits;
 
 constexpr int kProductFractionBits = kTexelFractionBits + kModulationBits;
 
-// floor(v * levels/255 + 0.5) for v = product / 2^24, exactly.
+// floor(v * levels/255 + 0.5) for v = product / 2^24, exactly: the quotient by
+// 255 x 2^24 is taken as a shift by 24 and then a small division by 255 (nested floors
+// of whole quotients agree), which compiles to a 32-bit multiply.
 template <uint64_t kLevels>
 constexpr uint32_t NarrowProduct(uint32_t product) {
-  constexpr uint64_t kDenominator = 255ull << kProductFractionBits;
-  return static_cast<uint32_t>((uint64_t{product} * kLevels + kDenominator / 2) / kDenominator);
+  const uint64_t scaled =
+      uint64_t{product} * kLevels + (uint64_t{255} << (kProductFractionBits - 1));
+  return static_cast<uint32_t>(scaled >> kProductFractionBits) / 255u;
 }
 
 constexpr uint16_t PackProducts(uint32_t r, uint32_t g, uint32_t b) {

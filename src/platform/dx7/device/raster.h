@@ -1,15 +1,41 @@
 // Edges to spans: for each row the triangle touches, the exact run of pixel centres
-// (i, j) inside all three edges, found by integer division rather than by testing
-// pixels, so the span loop needs no edge tests of its own.
+// (i, j) inside all three edges, found per edge rather than by testing pixels, so the
+// span loop needs no edge tests of its own.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/dx7/device/integer_division.h"
 #include "platform/dx7/device/setup.h"
 
 namespace dx7::device {
+
+// The first x in [lo, hi] with value + step * x >= 0 (hi when there is none), for
+// step > 0. A double quotient lands within a pixel or two of the answer, and exact
+// integer tests settle it; a 64-bit division per edge and row would cost several times
+// as much. The estimate is clamped to the row's bounds first, so step * x stays far
+// inside int64 (2^34 x 2^13).
+inline int64_t FirstInside(int64_t value, int64_t step, int64_t lo, int64_t hi) {
+  const double estimate = -static_cast<double>(value) / static_cast<double>(step);
+  int64_t x = estimate <= static_cast<double>(lo)   ? lo
+              : estimate >= static_cast<double>(hi) ? hi
+                                                    : static_cast<int64_t>(estimate);
+  while (x < hi && value + step * x < 0) ++x;
+  while (x > lo && value + step * (x - 1) >= 0) --x;
+  return x;
+}
+
+// One past the last x in [lo, hi) with value + step * x >= 0 (lo when there is none),
+// for step < 0.
+inline int64_t EndInside(int64_t value, int64_t step, int64_t lo, int64_t hi) {
+  const double estimate = static_cast<double>(value) / static_cast<double>(-step) + 1.0;
+  int64_t x = estimate <= static_cast<double>(lo)   ? lo
+              : estimate >= static_cast<double>(hi) ? hi
+                                                    : static_cast<int64_t>(estimate);
+  while (x > lo && value + step * (x - 1) < 0) --x;
+  while (x < hi && value + step * x >= 0) ++x;
+  return x;
+}
 
 // Calls sink(y, x_begin, x_end) for every non-empty span, top row first.
 template <typename SpanSink>
@@ -29,9 +55,9 @@ void Rasterize(const TriangleSetup& tri, SpanSink&& sink) {
     for (int i = 0; i < 3; ++i) {
       // Inside where row_value + step_x * x >= 0.
       if (step_x[i] > 0) {
-        x_begin = std::max(x_begin, CeilDiv(-row_value[i], step_x[i]));
+        x_begin = FirstInside(row_value[i], step_x[i], x_begin, x_end);
       } else if (step_x[i] < 0) {
-        x_end = std::min(x_end, FloorDiv(row_value[i], -step_x[i]) + 1);
+        x_end = EndInside(row_value[i], step_x[i], x_begin, x_end);
       } else if (row_value[i] < 0) {
         x_end = x_begin;
       }

@@ -32,7 +32,10 @@ EdgeFunction MakeEdge(const SnappedVertex& from, const SnappedVertex& to) {
 }  // namespace
 
 int64_t SnapToSubpixel(float coordinate) {
-  return std::llround(static_cast<double>(coordinate) * static_cast<double>(kSubpixelOne));
+  // Rounds half away from zero, as llround does, without its library call: a float times
+  // 2^8 has at most 32 significant bits, so adding one half is exact in double.
+  const double scaled = static_cast<double>(coordinate) * static_cast<double>(kSubpixelOne);
+  return scaled >= 0 ? static_cast<int64_t>(scaled + 0.5) : -static_cast<int64_t>(0.5 - scaled);
 }
 
 bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Cull cull,
@@ -71,12 +74,13 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
   const double ex2 = static_cast<double>(v[2].x - v[0].x) * kPixelsPerUnit;
   const double ey2 = static_cast<double>(v[2].y - v[0].y) * kPixelsPerUnit;
   out.area_pixels = ex1 * ey2 - ex2 * ey1;
+  const double inverse_area = 1.0 / out.area_pixels;
   auto plane = [&](auto value_of) {
     const double a0 = value_of(*v[0].source);
     const double d1 = value_of(*v[1].source) - a0;
     const double d2 = value_of(*v[2].source) - a0;
-    return AttributePlane{a0, (d1 * ey2 - d2 * ey1) / out.area_pixels,
-                          (d2 * ex1 - d1 * ex2) / out.area_pixels};
+    return AttributePlane{a0, (d1 * ey2 - d2 * ey1) * inverse_area,
+                          (d2 * ex1 - d1 * ex2) * inverse_area};
   };
   out.depth = plane([](const ScreenVertex& s) { return double{s.z} * kDepthScale; });
   out.one_over_w = plane([](const ScreenVertex& s) { return double{s.one_over_w}; });
