@@ -28,6 +28,36 @@ TEST_F(DeviceTest, TheQuadAtTheFrontCoversTheMiddleOfTheScreenExactly) {
   EXPECT_EQ(target_->depth()->at(600, 449), 65535);
 }
 
+TEST_F(DeviceTest, ListStripAndFanOfOneSquareDrawTheSamePixels) {
+  // Under the default culling, so a strip whose second triangle were not turned round
+  // would lose it.
+  ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW), Status::Ok);
+  const D3DLVERTEX top_left = Vertex(-10, 10, -10), top_right = Vertex(10, 10, -10);
+  const D3DLVERTEX bottom_left = Vertex(-10, -10, -10), bottom_right = Vertex(10, -10, -10);
+  struct Case {
+    int32_t type;
+    std::vector<D3DLVERTEX> vertices;
+  };
+  const Case cases[] = {
+      {D3DPT_TRIANGLELIST,
+       {top_left, top_right, bottom_left, top_right, bottom_right, bottom_left, top_left}},
+      {D3DPT_TRIANGLESTRIP, {top_left, top_right, bottom_left, bottom_right}},
+      {D3DPT_TRIANGLEFAN, {top_left, top_right, bottom_right, bottom_left}},
+  };
+  const D3DRECT whole[1] = {{0, 0, 800, 600}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(device_->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), Status::Ok);
+    ASSERT_EQ(Draw(c.type, c.vertices), Status::Ok);
+    int wrong = 0;
+    for (int32_t y = 0; y < 600; ++y)
+      for (int32_t x = 0; x < 800; ++x) {
+        const bool inside = x >= 200 && x < 600 && y >= 150 && y < 450;
+        wrong += target_->at(x, y) != (inside ? kWhite565 : kBlack);
+      }
+    EXPECT_EQ(wrong, 0) << "primitive " << c.type;
+  }
+}
+
 TEST(DeviceCulling, TheDefaultCullsWhatRunsCounterClockwiseOnScreen) {
   auto target = MemorySurface::WithDepth(800, 600);
   std::shared_ptr<Direct3DDevice7> device;

@@ -113,18 +113,21 @@ TEST(Sampling, BilinearWeightsAtCentresBetweenThemAndAcrossTheWrap) {
 }
 
 TEST(Sampling, BilinearStaysWithinOneStepOfTheDoubleReference) {
-  CoordinateTexture texture(8, 8);
-  std::mt19937 random(11);
-  std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
-  for (int i = 0; i < 20000; ++i) {
-    const float u = coordinate(random), v = coordinate(random);
-    const Texel t = SampleBilinear(texture.view(), u, v, false);
-    const uint32_t r5 = NarrowProduct<31>(t.r * kModulationOne);
-    // Red varies along u only: a one-row reference suffices.
-    std::vector<double> row;
-    for (int x = 0; x < 8; ++x) row.push_back(Widen5(x));
-    const double expected = ReferenceNarrow(ReferenceBilinear(row, u), 31);
-    ASSERT_LE(std::abs(static_cast<double>(r5) - expected), 1.0) << "u " << u << " seed 11";
+  // A power-of-two size wraps by mask, any other by division.
+  for (int32_t size : {8, 6}) {
+    CoordinateTexture texture(size, size);
+    std::vector<double> row;  // red varies along u only: one row is the reference
+    for (int x = 0; x < size; ++x) row.push_back(Widen5(x));
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+    for (int i = 0; i < 20000; ++i) {
+      const float u = coordinate(random), v = coordinate(random);
+      const Texel t = SampleBilinear(texture.view(), u, v, false);
+      const uint32_t r5 = NarrowProduct<31>(t.r * kModulationOne);
+      const double expected = ReferenceNarrow(ReferenceBilinear(row, u), 31);
+      ASSERT_LE(std::abs(static_cast<double>(r5) - expected), 1.0)
+          << "size " << size << " u " << u << " seed 11";
+    }
   }
 }
 
