@@ -329,16 +329,22 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
     int32_t z_enable, z_function, z_write, filter, key, shade;
     bool textured;
   };
-  const States mixes[] = {
-      {D3DZB_TRUE, D3DCMP_LESSEQUAL, 1, D3DTFG_LINEAR, 0, D3DSHADE_GOURAUD, true},
-      {D3DZB_TRUE, D3DCMP_LESSEQUAL, 1, D3DTFG_POINT, -1, D3DSHADE_GOURAUD, true},
-      {D3DZB_TRUE, D3DCMP_GREATER, 1, D3DTFG_LINEAR, -1, D3DSHADE_FLAT, true},
-      {D3DZB_TRUE, D3DCMP_LESS, 0, D3DTFG_POINT, 0, D3DSHADE_FLAT, true},
-      {D3DZB_FALSE, D3DCMP_LESSEQUAL, 1, D3DTFG_LINEAR, -1, D3DSHADE_GOURAUD, true},
-      {D3DZB_TRUE, D3DCMP_LESSEQUAL, 1, D3DTFG_POINT, 0, D3DSHADE_GOURAUD, false},
-      {D3DZB_FALSE, D3DCMP_LESSEQUAL, 1, D3DTFG_POINT, 0, D3DSHADE_FLAT, false},
+  // Every instance of the table: three depth modes (off, the default, any other), three
+  // filters (none, point, bilinear), flat or Gouraud, colour key off or on.
+  struct Depth {
+    int32_t enable, function, write;
   };
-  for (size_t m = 0; m < std::size(mixes); ++m) {
+  const Depth depths[] = {{D3DZB_FALSE, D3DCMP_LESSEQUAL, 1},
+                          {D3DZB_TRUE, D3DCMP_LESSEQUAL, 1},
+                          {D3DZB_TRUE, D3DCMP_GREATER, 0}};
+  std::vector<States> mixes;
+  for (const Depth& d : depths)
+    for (int filter = 0; filter < 3; ++filter)
+      for (int32_t shade : {D3DSHADE_FLAT, D3DSHADE_GOURAUD})
+        for (int32_t key : {0, -1})
+          mixes.push_back({d.enable, d.function, d.write,
+                           filter == 2 ? D3DTFG_LINEAR : D3DTFG_POINT, key, shade, filter != 0});
+  for (size_t m = 0; m < mixes.size(); ++m) {
     std::vector<uint16_t> pictures[2];
     for (bool general : {false, true}) {
       auto target = MemorySurface::WithDepth(800, 600);
