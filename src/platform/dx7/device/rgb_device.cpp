@@ -199,6 +199,8 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
 }
 
 void RgbDevice::DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b, ClipVertex c) {
+  // Flat shading takes the triangle's first vertex. Its colour goes to all three before
+  // clipping, because the clipped pieces may start on any vertex, old or new.
   if (draw.flat)
     for (int ch = 0; ch < 3; ++ch) b.diffuse[ch] = c.diffuse[ch] = a.diffuse[ch];
   const uint32_t code_a = ClipCodeOf(a), code_b = ClipCodeOf(b), code_c = ClipCodeOf(c);
