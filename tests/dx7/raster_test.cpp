@@ -105,6 +105,40 @@ TEST(Raster, AFanAroundOnePointCoversItsPolygonOnce) {
   }
 }
 
+TEST(Raster, AJitteredMeshCoversItsRectangleOnce) {
+  // A 9 x 7 grid over a rectangle, inner points moved by up to a third of a cell, each
+  // cell split along alternating diagonals: many shared edges at arbitrary slopes.
+  constexpr int kColumns = 8, kRows = 6;
+  const Point corner{2.25f, 1.75f};
+  const float cell_x = 7.5f, cell_y = 7.375f;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> jitter(-0.33f, 0.33f);
+    Point grid[kRows + 1][kColumns + 1];
+    for (int j = 0; j <= kRows; ++j)
+      for (int i = 0; i <= kColumns; ++i) {
+        const bool border = i == 0 || j == 0 || i == kColumns || j == kRows;
+        grid[j][i] = {corner.x + cell_x * (i + (border ? 0 : jitter(random))),
+                      corner.y + cell_y * (j + (border ? 0 : jitter(random)))};
+      }
+    std::vector<Triangle> mesh;
+    for (int j = 0; j < kRows; ++j)
+      for (int i = 0; i < kColumns; ++i) {
+        const Point a = grid[j][i], b = grid[j][i + 1], c = grid[j + 1][i + 1], d = grid[j + 1][i];
+        if ((i + j) % 2 == 0) {
+          mesh.push_back({a, b, c});
+          mesh.push_back({a, c, d});
+        } else {
+          mesh.push_back({a, b, d});
+          mesh.push_back({b, c, d});
+        }
+      }
+    const Point far{corner.x + cell_x * kColumns, corner.y + cell_y * kRows};
+    ExpectTiledOnce({corner, {far.x, corner.y}, far, {corner.x, far.y}}, mesh);
+  }
+}
+
 int CountCovered(const std::vector<int>& count) {
   int covered = 0;
   for (int c : count) covered += c;
