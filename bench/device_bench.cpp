@@ -67,16 +67,29 @@ D3DLVERTEX Vertex(float x, float y, float z, float tu, float tv) {
   return math::CreateD3DLVertex(x, y, z, kWhite, 1, tu, tv);
 }
 
-// A quad 20 units ahead that covers the whole screen (x +-20, y +-20), textured once,
-// magnified from 512 x 512 onto 800 x 600.
-void BM_TexturedBilinearFill(benchmark::State& state) {
+// A quad 20 units ahead that covers the whole screen (x +-20, y +-20): one full-screen
+// fill per iteration in the state mix that the arguments name.
+enum FillMix { kSolid, kGouraud, kPointTexture, kBilinearTexture };
+
+void BM_Fill(benchmark::State& state) {
+  const auto mix = static_cast<FillMix>(state.range(0));
+  const bool depth = state.range(1) != 0;
   Rig rig(800, 600);
   auto texture = PatternTexture(512, 1);
-  Rig::Check(rig.device->SetTexture(0, texture));
-  const std::vector<D3DLVERTEX> quad = {Vertex(-20, 20, -10, 0, 0), Vertex(20, 20, -10, 1, 0),
-                                        Vertex(-20, -20, -10, 0, 1), Vertex(20, -20, -10, 1, 1)};
-  const bool depth = state.range(0) != 0;
+  if (mix == kPointTexture || mix == kBilinearTexture)
+    Rig::Check(rig.device->SetTexture(0, texture));
+  const int32_t filter = mix == kPointTexture ? D3DTFG_POINT : D3DTFG_LINEAR;
+  Rig::Check(rig.device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter));
+  Rig::Check(rig.device->SetTextureStageState(0, D3DTSS_MINFILTER, filter));
   Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_ZENABLE, depth ? D3DZB_TRUE : D3DZB_FALSE));
+  std::vector<D3DLVERTEX> quad = {Vertex(-20, 20, -10, 0, 0), Vertex(20, 20, -10, 1, 0),
+                                  Vertex(-20, -20, -10, 0, 1), Vertex(20, -20, -10, 1, 1)};
+  if (mix == kGouraud) {
+    const int32_t colours[4] = {static_cast<int32_t>(0xFFFF0000u),
+                                static_cast<int32_t>(0xFF00FF00u),
+                                static_cast<int32_t>(0xFF0000FFu), kWhite};
+    for (int i = 0; i < 4; ++i) quad[i].color = colours[i];
+  }
   Rig::Check(rig.device->BeginScene());
   rig.Draw(D3DPT_TRIANGLESTRIP, quad);  // warm-up
   for (auto _ : state) {
@@ -88,9 +101,10 @@ void BM_TexturedBilinearFill(benchmark::State& state) {
     rig.Draw(D3DPT_TRIANGLESTRIP, quad);
   }
   state.SetItemsProcessed(state.iterations() * 800 * 600);
-  state.SetLabel(depth ? "pixels, depth on" : "pixels, depth off");
+  static const char* const kNames[] = {"solid", "gouraud", "point texture", "bilinear texture"};
+  state.SetLabel(std::string("pixels, ") + kNames[mix] + (depth ? ", depth" : ", no depth"));
 }
-BENCHMARK(BM_TexturedBilinearFill)->Arg(0)->Arg(1);
+BENCHMARK(BM_Fill)->ArgsProduct({{kSolid, kGouraud, kPointTexture, kBilinearTexture}, {0, 1}});
 
 // Textured triangles of about `area` pixels each, scattered over the screen.
 void BM_SmallTriangles(benchmark::State& state) {
