@@ -1,0 +1,48 @@
+#include "bench/headless_program.h"
+
+#include <cstring>
+#include <memory>
+
+#include "app/form_main.h"
+#include "platform/dx7/ddraw/software_factory.h"
+#include "platform/kernel/kernel32.h"
+#include "platform/runtime/application.h"
+
+namespace speed {
+
+int RunProgram(const std::filesystem::path& folder, int frames,
+               host::HeadlessHost::FrameObserver onFrame) {
+  constexpr int16_t kKeyEscape = 27;
+  host::HeadlessHost host;
+  host.ScheduleKey(frames, kKeyEscape);
+  host.OnFrame(std::move(onFrame));
+  dx7::SoftwareFactory directX(host);
+  kernel::Kernel32 kernel(host);
+  runtime::Application app(host, folder);
+  return app.Run([&](runtime::Application& application) {
+    return std::make_unique<FormMain>(application, directX, kernel);
+  });
+}
+
+uint64_t FrameDigest(const host::Frame& frame) {
+  // Four pixels per step through a multiply and a rotation: fast enough to digest every
+  // frame of a long run, and a pixel's position matters as much as its value.
+  uint64_t digest = 0x9E3779B97F4A7C15ull;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint16_t* row = frame.pixels + y * frame.pitch;
+    int x = 0;
+    auto mix = [&](uint64_t word) {
+      digest = (digest ^ word) * 0x100000001B3ull;
+      digest ^= digest >> 29;
+    };
+    for (; x + 4 <= frame.width; x += 4) {
+      uint64_t word;
+      std::memcpy(&word, row + x, sizeof word);
+      mix(word);
+    }
+    for (; x < frame.width; ++x) mix(row[x]);
+  }
+  return digest;
+}
+
+}  // namespace speed

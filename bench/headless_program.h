@@ -1,0 +1,21 @@
+// The program as quavlin-record runs it, on the headless host and the software DirectX,
+// for the frame benchmark and the frame checksums: nothing waits for a display and
+// nothing is written but the program's own scratch pictures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/host/headless/headless_host.h"
+
+namespace speed {
+
+// Runs the program in `folder` until `frames` frames are presented, calling `onFrame` at
+// each present; returns the program's exit status.
+int RunProgram(const std::filesystem::path& folder, int frames,
+               host::HeadlessHost::FrameObserver onFrame);
+
+// A 64-bit digest of a frame's visible pixels, row by row; any changed pixel changes it.
+uint64_t FrameDigest(const host::Frame& frame);
+
+}  // namespace speed
