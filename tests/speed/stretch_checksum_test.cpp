@@ -1,0 +1,59 @@
+// The stretching copy at sizes the program never uses, held to the digests of the copy
+// before it was made fast: enlarging, shrinking, the same size, odd sizes, one pixel.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "bench/headless_program.h"
+#include "platform/dx7/ddraw/stretch.h"
+
+namespace {
+
+using dx7::PixelView;
+
+struct StretchCase {
+  int32_t sourceWidth, sourceHeight, destWidth, destHeight;
+  uint64_t blt, picture;  // digests of the 5-6-5 and of the 8-bit RGB source
+};
+
+uint64_t Digest(const std::vector<uint16_t>& pixels, int32_t width, int32_t height) {
+  return speed::FrameDigest(host::Frame{pixels.data(), width, height, width});
+}
+
+TEST(StretchChecksums, EverySizeMatchesTheCopyItReplaces) {
+  const StretchCase cases[] = {
+      {128, 128, 800, 600, 0x17d8a40b5029fc94, 0x2f64aee6ccb4f0bf},
+      {96, 96, 512, 512, 0x936fd7b41602558b, 0x21bd5a2dbed9c22b},
+      {37, 23, 101, 67, 0xe381e1429cc139a6, 0x4a5ab05c5284a1f8},
+      {200, 150, 64, 48, 0x636fbbb44737b160, 0x46b0cd0d6cc8babc},
+      {50, 40, 50, 40, 0xc3b75cf2ef6a4cef, 0xabedffdb0136eb3d},
+      {1, 1, 9, 7, 0xd7155914f6d786a5, 0xca81e89db1da11ed},
+      {17, 3, 5, 31, 0x4f6b58f4985a4e2f, 0xfe2ca97fdd777646},
+  };
+  for (const StretchCase& c : cases) {
+    std::mt19937 random(c.sourceWidth * 1000 + c.sourceHeight);
+    std::vector<uint16_t> source(static_cast<size_t>(c.sourceWidth) * c.sourceHeight);
+    for (uint16_t& p : source) p = static_cast<uint16_t>(random());
+    dx7::ddraw::RgbPicture picture{c.sourceWidth, c.sourceHeight, {}};
+    for (uint16_t p : source) picture.pixels.push_back(dx7::Unpack565(p ^ 0x5A5A));
+    picture.pixels[0] = dx7::Rgb8{255, 255, 255};
+
+    std::vector<uint16_t> dest(static_cast<size_t>(c.destWidth) * c.destHeight);
+    const PixelView to{dest.data(), c.destWidth, c.destHeight, c.destWidth};
+    dx7::ddraw::StretchBlt(PixelView{source.data(), c.sourceWidth, c.sourceHeight, c.sourceWidth},
+                           dx7::RECT{0, 0, c.sourceWidth, c.sourceHeight}, to,
+                           dx7::RECT{0, 0, c.destWidth, c.destHeight});
+    const uint64_t blt = Digest(dest, c.destWidth, c.destHeight);
+    dx7::ddraw::StretchPicture(picture, to);
+    const uint64_t fromPicture = Digest(dest, c.destWidth, c.destHeight);
+    const std::string size = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) +
+                             " to " + std::to_string(c.destWidth) + "x" +
+                             std::to_string(c.destHeight);
+    EXPECT_EQ(blt, c.blt) << size << " copy 0x" << std::hex << blt;
+    EXPECT_EQ(fromPicture, c.picture) << size << " picture 0x" << std::hex << fromPicture;
+  }
+}
+
+}  // namespace
