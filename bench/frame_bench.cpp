@@ -1,0 +1,81 @@
+// The whole frame as the program runs it, headless: its clear, background copy, cube
+// and flip over a run of frames that tumble, bounce off all four sides and reach past
+// the screen's edges. Beside it the roofline, plain fills of the bytes every frame must
+// write, timed in the same run so that their ratio is printed with them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench/headless_program.h"
+#include "platform/dx7/ddraw/stretch.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800, kHeight = 600;
+// Two bounces each way and the angles' first wrap.
+constexpr int kFramesPerRun = 400;
+
+// The colour buffer written twice (clear, background) and the depth buffer once; the
+// cube's own writes, under a tenth of these, are left out, so the bound is if anything
+// too strict.
+void FillFrameBytes(uint16_t value) {
+  static std::vector<uint16_t> color(kWidth * kHeight), depth(kWidth * kHeight);
+  std::fill(color.begin(), color.end(), uint16_t{0});
+  std::fill(depth.begin(), depth.end(), uint16_t{0xFFFF});
+  std::fill(color.begin(), color.end(), value);
+  benchmark::DoNotOptimize(color.data());
+  benchmark::DoNotOptimize(depth.data());
+}
+
+// The median of many fills, for the ratio beside the frame's time.
+double RooflineSeconds() {
+  std::vector<double> samples;
+  for (int i = 0; i < 201; ++i) {
+    const auto start = Clock::now();
+    FillFrameBytes(static_cast<uint16_t>(i));
+    samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+  return samples[samples.size() / 2];
+}
+
+void BM_Roofline(benchmark::State& state) {
+  uint16_t value = 0;
+  for (auto _ : state) FillFrameBytes(++value);
+  state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Roofline)->Unit(benchmark::kMicrosecond);
+
+// One program run per iteration; the time runs from the first present to the last, so
+// start-up is not in it.
+void BM_WholeFrame(benchmark::State& state) {
+  support::TempFolder folder;
+  for (auto _ : state) {
+    Clock::time_point first, last;
+    const int status = speed::RunProgram(
+        folder.path(), kFramesPerRun,
+        [&](int number, const host::Frame&) { (number == 1 ? first : last) = Clock::now(); });
+    if (status != 0) state.SkipWithError("the program failed");
+    state.SetIterationTime(std::chrono::duration<double>(last - first).count() /
+                           (kFramesPerRun - 1));
+  }
+  const double roofline = RooflineSeconds();
+  state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["roofline_us"] = roofline * 1e6;
+  // Time per frame over the roofline's: the counter divides by the time and inverts.
+  state.counters["frame_per_roofline"] = benchmark::Counter(
+      roofline, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholeFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+}  // namespace
