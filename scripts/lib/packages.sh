@@ -16,6 +16,10 @@ QUAVLIN_BUILD_PACKAGES=(
 # presser, a screen grabber and a window lister.
 QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
 
+# What the checking runs need: clang with libFuzzer's runtime (packaged apart from
+# clang, and only recommended by it) and valgrind.
+QUAVLIN_HARDENING_PACKAGES=(clang libclang-rt-14-dev valgrind)
+
 quavlin_package_missing() {
   [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" != "install ok installed" ]]
 }

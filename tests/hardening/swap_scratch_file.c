@@ -1,0 +1,58 @@
+// Preloaded into the recorder: just before the program opens a scratch picture to load
+// it (read-only, not following links), the file is overwritten with garbage that still
+// starts like a JPEG stream. That is the moment between the save and the load that a
+// test cannot otherwise reach. QUAVLIN_SWAP_NAME names the file ("back.jpg").
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+typedef int (*OpenFunction)(const char*, int, ...);
+
+static int IsTarget(const char* path, int flags) {
+  const char* name = getenv("QUAVLIN_SWAP_NAME");
+  if (name == NULL || (flags & O_CREAT) || !(flags & O_NOFOLLOW)) return 0;
+  const char* slash = strrchr(path, '/');
+  return strcmp(slash ? slash + 1 : path, name) == 0;
+}
+
+static void FillWithGarbage(OpenFunction real_open, const char* path) {
+  const int fd = real_open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  unsigned char garbage[4096] = {0xFF, 0xD8, 0xFF};
+  unsigned state = 12345;
+  for (size_t i = 3; i < sizeof garbage; ++i) {
+    state = state * 1103515245u + 12345u;
+    garbage[i] = (unsigned char)(state >> 16);
+  }
+  (void)!write(fd, garbage, sizeof garbage);
+  close(fd);
+}
+
+static int Open(const char* symbol, const char* path, int flags, va_list args) {
+  OpenFunction real_open;
+  // POSIX's way to turn dlsym's object pointer into a function pointer.
+  *(void**)&real_open = dlsym(RTLD_NEXT, symbol);
+  const mode_t mode = (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
+  if (IsTarget(path, flags)) FillWithGarbage(real_open, path);
+  return real_open(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = Open("open", path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const int fd = Open("open64", path, flags, args);
+  va_end(args);
+  return fd;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A 100-frame recording under valgrind's memcheck: no invalid access, no byte lost.
+#   valgrind_record.sh QUAVLIN_RECORD
+# The recorder runs from a folder of its own, so its scratch pictures cannot meet those
+# of another test's run, and that folder must be empty again afterwards.
+set -euo pipefail
+if ! command -v valgrind >/dev/null; then
+  echo "skipped: valgrind not installed" >&2
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/program"
+cp "$1" "$work/program/"
+binary="$work/program/$(basename "$1")"
+valgrind --quiet --error-exitcode=1 --leak-check=full \
+  --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
+  "$binary" --frames 100 --out "$work/out" 2>"$work/log" || {
+  cat "$work/log" >&2
+  exit 1
+}
+left="$(find "$work/program" -mindepth 1 ! -name "$(basename "$1")")"
+if [[ -n "$left" ]]; then
+  echo "left behind: $left" >&2
+  exit 1
+fi
+frames=("$work"/out/frame-*.png)
+if ((${#frames[@]} != 100)); then
+  echo "${#frames[@]} frames written, not 100" >&2
+  exit 1
+fi
+echo "memcheck: no errors, no leaks over 100 frames"
