@@ -14,15 +14,13 @@ between its save and its load. Exit status 0 when every case behaved, 1 otherwis
 
 import os
 import pwd
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import quavlin_e2e as e2e  # noqa: E402  (the Xvfb and environment helpers)
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
 RUN_TIMEOUT_S = 120.0
@@ -33,6 +31,62 @@ END_TIMEOUT_S = 5.0
 RECORD_FRAMES = "3"
 
 UNPRIVILEGED = "nobody"
+
+
+def stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def read_file(path):
+    with open(path, errors="replace") as file:
+        return file.read()
+
+
+def start_xvfb(log_path):
+    """Xvfb on the first free display number; returns (process, ":N") or raises."""
+    read_end, write_end = os.pipe()
+    with open(log_path, "wb") as log:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-screen", "0", "1024x768x24"],
+                                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                stdout=log, stderr=subprocess.STDOUT)
+    os.close(write_end)
+    number, deadline = b"", time.monotonic() + WINDOW_TIMEOUT_S
+    try:
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                stop(xvfb)
+                raise RuntimeError("Xvfb did not start:\n" + read_file(log_path))
+            number += chunk
+    finally:
+        os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def window_shown(display):
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env={**os.environ, "DISPLAY": display},
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    return tree.returncode == 0 and '"Quavlin"' in tree.stdout
+
+
+def program_environment(display):
+    """Ours, without any display or sound setting of the caller's; an error goes to
+    stderr only, never into a message box that waits for a click."""
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
+    env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
+    if display is not None:
+        env["DISPLAY"] = display
+    return env
 
 
 class Case:
@@ -65,7 +119,7 @@ def message_of(stderr):
 
 
 def record(case, extra_env=None, user=None):
-    env = e2e.program_environment(None)
+    env = program_environment(None)
     env.update(extra_env or {})
     out = os.path.join(case.work, "out")
     command = [case.binary, "--frames", RECORD_FRAMES, "--out", out]
@@ -84,8 +138,8 @@ def run_demo_until_signal(case, signal_number, extra_env=None):
     errors_path = os.path.join(case.work, "stderr.txt")
     xvfb = program = None
     try:
-        xvfb, display = e2e.start_xvfb((1024, 768), os.path.join(case.work, "xvfb.log"))
-        env = e2e.program_environment(display)
+        xvfb, display = start_xvfb(os.path.join(case.work, "xvfb.log"))
+        env = program_environment(display)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = os.path.join(case.work, "audio.raw")
         env.update(extra_env or {})
@@ -95,28 +149,27 @@ def run_demo_until_signal(case, signal_number, extra_env=None):
                                        stderr=errors)
         deadline = time.monotonic() + WINDOW_TIMEOUT_S
         while (program.poll() is None and time.monotonic() < deadline
-               and e2e.window_geometry(display, "Quavlin") is None):
+               and not window_shown(display)):
             time.sleep(0.1)
         if program.poll() is None:
             time.sleep(RUN_BEFORE_SIGNAL_S)
         if program.poll() is not None:
-            return program.returncode, message_of(e2e.read_file(errors_path)), False
+            return program.returncode, message_of(read_file(errors_path)), False
         program.send_signal(signal_number)
         try:
             status = program.wait(timeout=END_TIMEOUT_S)
         except subprocess.TimeoutExpired:
-            return "still running", message_of(e2e.read_file(errors_path)), False
+            return "still running", message_of(read_file(errors_path)), False
         # The server outlives the program and has no window of it left.
-        given_back = (xvfb.poll() is None
-                      and e2e.window_geometry(display, "Quavlin") is None)
-        return status, message_of(e2e.read_file(errors_path)), given_back
+        given_back = xvfb.poll() is None and not window_shown(display)
+        return status, message_of(read_file(errors_path)), given_back
     finally:
-        e2e.stop(program)
-        e2e.stop(xvfb)
+        stop(program)
+        stop(xvfb)
 
 
 def no_display(case, tools):
-    result = subprocess.run([case.binary], cwd=case.work, env=e2e.program_environment(None),
+    result = subprocess.run([case.binary], cwd=case.work, env=program_environment(None),
                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
                             timeout=RUN_TIMEOUT_S)
     return (result.returncode, message_of(result.stderr)), \
@@ -177,7 +230,7 @@ def link_at_scratch_name(case, tools):
         file.write("must stay as it is\n")
     os.symlink(target, os.path.join(case.folder, "1.jpg"))
     status, message = record(case)
-    if e2e.read_file(target) != "must stay as it is\n":
+    if read_file(target) != "must stay as it is\n":
         message += " [the link's target was changed]"
     return (status, message), (0, None, [])
 
