@@ -1,29 +1,31 @@
 #!/usr/bin/env python3
 """Runs the real quavlin binary and checks what a user would see, hear and be left with.
 
-    quavlin_e2e.py QUAVLIN CASE
+    quavlin_e2e.py QUAVLIN QUAVLIN_RECORD CASE
 
 CASE is one of:
-  escape      on a 1024 x 768 virtual X display where another window has the keyboard
-              focus: the window covers the screen and takes the focus, the picture
-              fills the screen to every edge and moves, the first two bounce tones
-              (200 Hz, then 600 Hz) reach the sound device, Escape ends it with status 0
-  sigterm     on a 1280 x 720 display: the picture is pillar-boxed between black bars,
-              and SIGTERM ends the program as Escape does
-  sigint      on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
-  no-display  without any display: status 1 and one run-time error report
+  escape       on a 1024 x 768 virtual X display where another window has the keyboard
+               focus: the window covers the screen and takes the focus; the background
+               fills the whole screen, the cube stays where its box lets it and moves;
+               the first two bounce tones, 200 Hz then 600 Hz, reach the sound device;
+               Escape ends the program with status 0 within a second
+  escape-wide  the same on a 1280 x 720 display, the picture pillar-boxed between bars
+  sigterm      on a 1280 x 720 display: SIGTERM ends the program as Escape does
+  sigint       on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
+  message-box  on a 1024 x 768 display, with the first scratch picture's name taken by
+               a folder: one run-time error on stderr, the display given back, then the
+               error in a message box; Return closes it and the program ends with 1
+  no-display   without any display: status 1 and one run-time error report
 
-Each case runs a copy of the binary in a folder of its own, so the scratch pictures that
-the program writes beside itself land there, and checks that nothing is left in it. Each
-display case starts its own Xvfb on a free display number and stops it on every way out.
-Sound goes to SDL's disk driver, and QUAVLIN_NO_MESSAGE_BOX=1 keeps an error from
-waiting for a click. Exit status 0 is a pass, 1 a failure, 77 a skip (tools missing).
+QUAVLIN_RECORD renders the frames from which the background is taken. Each case runs
+copies of the binaries in folders of their own, so the scratch pictures that they write
+beside themselves land there, and checks what is left in the program's. Each display
+case starts its own Xvfb on a free display number and stops it on every way out. Sound
+goes to SDL's disk driver. Exit status 0 is a pass, 1 a failure, 77 a skip (tools
+missing).
 """
 
-import array
 import os
-import re
-import select
 import shutil
 import signal
 import subprocess
@@ -31,268 +33,263 @@ import sys
 import tempfile
 import time
 
+from pictures import (Failure, BackgroundRange, background, check, cube_rectangle,
+                      differing_bounds)
+from tones import SAMPLE_RATE, tones_played
+from xdisplay import VirtualDisplay, read_file, stop
+
 SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xmessage")
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xmessage")
 
-# Per display case: the screen, and where the 4:3 picture goes on it.
-SCREENS = {
-    "escape": ((1024, 768), (0, 0, 1024, 768)),
-    "sigterm": ((1280, 720), (160, 0, 960, 720)),
-    "sigint": ((1024, 768), (0, 0, 1024, 768)),
+
+class Case:
+    def __init__(self, screen, place, ending, focus_elsewhere=False, full=False):
+        self.screen = screen
+        self.place = place  # where the 4:3 picture goes: x, y, width, height
+        self.ending = ending  # "Escape", or the signal that ends the program
+        self.focus_elsewhere = focus_elsewhere
+        self.full = full  # also checks the picture's content, the sound and the speed
+
+
+CASES = {
+    "escape": Case((1024, 768), (0, 0, 1024, 768), "Escape", focus_elsewhere=True, full=True),
+    "escape-wide": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True),
+    "sigterm": Case((1280, 720), (160, 0, 960, 720), signal.SIGTERM),
+    "sigint": Case((1024, 768), (0, 0, 1024, 768), signal.SIGINT),
 }
-# The cube keeps out of the picture's top-left corner for its first 400 frames (it
-# touches the top-right one in frame 37), so this patch shows only the background.
-CORNER = 48
+MESSAGE_BOX_SCREEN = (1024, 768)
 
-# Generous bounds for a loaded two-core machine; nothing here measures speed.
+# Generous bounds for a loaded two-core machine; nothing here measures speed but the
+# one second that Escape has to end the program.
 WINDOW_TIMEOUT_S = 20.0
 FRAMES_RUN_S = 1.5
 TONES_TIMEOUT_S = 30.0
-END_TIMEOUT_S = 2.0
+END_TIMEOUT_S = 10.0
 NO_DISPLAY_TIMEOUT_S = 20.0
+# The program stops after the frame in hand (a sixtieth of a second, or a tone's
+# 50 ms) and gives back its window and sound device: well under 0.2 s here. Measured
+# from the moment xdotool has handed the key to the X server to the moment the
+# program's exit is seen, which Popen.wait polls for in steps of at most 50 ms.
+ESCAPE_LIMIT_S = 1.0
+EXIT_POLL_S = 0.05
 
-# What the host opens SDL's disk driver with: 48 kHz mono 16-bit, native byte order.
-SAMPLE_RATE = 48000
 TONE_MS = 50
-# Silence this long (10 ms) separates two tones; a tone's own zero samples, at its
-# sine's zero crossings, come one or two at a time.
-TONE_GAP_SAMPLES = SAMPLE_RATE // 100
+# The first vertical reversal comes in frame 36, the first horizontal one in frame 41.
+FIRST_TONES_HZ = (200, 600)
+# The host caps its frame rate 10 % above the refresh rate, 60 Hz under Xvfb: frames
+# come no faster than this, so the screenshot shows one of the first 70 per second.
+MAX_FRAMES_PER_S = 70
+# How far the cube's pixels may reach past the rectangle around the frame's cube on
+# the 800 x 600 picture: the screen's scaler blends each edge into its neighbours (up
+# to a pixel) and the background's range reaches one pixel further. Inward, a corner
+# the cube shows as a thin sliver may blend into the background over a few pixels.
+OUTWARD_MARGIN = 3
+INWARD_MARGIN = 10
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def start_xvfb(size, log_path):
-    """Starts Xvfb on the first free display number; returns (process, ":N")."""
-    read_end, write_end = os.pipe()
-    with open(log_path, "wb") as log:
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", f"{size[0]}x{size[1]}x24"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=log, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + WINDOW_TIMEOUT_S
-    try:
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                stop(xvfb)
-                raise Failure("Xvfb did not start:\n" + read_file(log_path))
-            number += chunk
-    finally:
-        os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
-
-
-def stop(process):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-def read_file(path):
-    with open(path, errors="replace") as file:
-        return file.read()
-
-
-def program_environment(display):
+def program_environment(display, message_box=False):
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                 "QUAVLIN_NO_MESSAGE_BOX"):
         env.pop(name, None)
-    env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
+    if not message_box:
+        # A box would wait for a click that no one gives.
+        env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
     if display is not None:
-        env["DISPLAY"] = display
+        env["DISPLAY"] = display.name
     return env
 
 
-def give_focus_to_another_window(display):
-    """Starts a small window that holds the keyboard focus; returns its process. With
-    no window manager, keys then go to it alone until some window takes the focus."""
-    env = {**os.environ, "DISPLAY": display}
-    other = subprocess.Popen(["xmessage", "-title", "quavlin-e2e-other", "another window"],
-                             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    try:
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^quavlin-e2e-other$"],
-                               env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                               text=True, timeout=WINDOW_TIMEOUT_S)
-        window = found.stdout.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env,
-                       stdin=subprocess.DEVNULL, check=True, timeout=WINDOW_TIMEOUT_S)
-    except (subprocess.TimeoutExpired, subprocess.CalledProcessError, IndexError):
-        stop(other)
-        raise Failure("could not give the keyboard focus to another window")
-    return other
+class Program:
+    """The program on a display, its sound going to a file, in a session of its own so
+    that a message box it has forked goes with it."""
+
+    def __init__(self, binary, folder, work, display, message_box=False):
+        self.errors = os.path.join(work, "stderr.txt")
+        self.audio = os.path.join(work, "audio.raw")
+        env = program_environment(display, message_box)
+        env["SDL_AUDIODRIVER"] = "disk"
+        env["SDL_DISKAUDIOFILE"] = self.audio
+        self.started = time.monotonic()
+        with open(self.errors, "wb") as err:
+            self.process = subprocess.Popen([binary], cwd=folder, env=env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=err, start_new_session=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop(self.process)
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def stderr(self):
+        return read_file(self.errors)
+
+    def check_running(self, when):
+        check(self.process.poll() is None,
+              f"quavlin ended {when} with status {self.process.returncode}:\n{self.stderr()}")
+
+    def wait_for(self, condition, timeout_s, when):
+        """Polls condition() while the program runs; returns its last result."""
+        deadline = time.monotonic() + timeout_s
+        result = condition()
+        while not result and time.monotonic() < deadline:
+            self.check_running(when)
+            time.sleep(0.1)
+            result = condition()
+        return result
+
+    def wait_for_exit(self):
+        try:
+            return self.process.wait(timeout=END_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"quavlin still runs {END_TIMEOUT_S} s after it was told to end")
 
 
-def window_geometry(display, title):
-    """(width, height, x, y) of the top-level window with that title, or None."""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], env={**os.environ, "DISPLAY": display},
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if f'"{title}"' in line:
-            found = re.search(r"(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)", line)
-            if found:
-                return tuple(int(value) for value in found.groups())
-    return None
-
-
-class Screenshot:
-    """The root window as ImageMagick's import grabs it, as 8-bit RGB rows."""
-
-    def __init__(self, display, path):
-        subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", path],
-                       check=True, stdin=subprocess.DEVNULL)
-        with open(path, "rb") as file:
-            data = file.read()
-        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        check(fields, f"{path} is not an 8-bit binary PPM")
-        self.width, self.height = (int(value) for value in fields.groups())
-        self.pixels = data[fields.end():]
-        check(len(self.pixels) == self.width * self.height * 3, f"{path} is cut short")
-
-    def area(self, x, y, width, height):
-        """The bytes of a rectangle, row after row."""
-        return b"".join(self.pixels[((y + row) * self.width + x) * 3:
-                                    ((y + row) * self.width + x + width) * 3]
-                        for row in range(height))
+def check_window_covers_screen(display, program):
+    windows = program.wait_for(lambda: display.windows("Quavlin"), WINDOW_TIMEOUT_S,
+                               "before its window appeared")
+    check(windows, "no window titled Quavlin appeared")
+    geometry = windows[0][1]
+    check(geometry == (*display.size, 0, 0),
+          f"the window is {geometry[0]}x{geometry[1]} at {geometry[2]},{geometry[3]}, "
+          f"not the whole {display.size[0]}x{display.size[1]} screen")
 
 
 def is_black(pixels):
     return pixels.count(0) == len(pixels)
 
 
-def check_picture_placement(shot, screen, place):
-    check((shot.width, shot.height) == screen, f"the screenshot is {shot.width}x{shot.height}")
-    x, y, width, height = place
-    # Bars: everything around the picture is black.
+def check_bars(shot, case):
+    check((shot.width, shot.height) == case.screen,
+          f"the screenshot is {shot.width}x{shot.height}")
+    x, y, width, height = case.place
     for bar in ((0, 0, x, shot.height), (x + width, 0, shot.width - x - width, shot.height),
                 (0, 0, shot.width, y), (0, y + height, shot.width, shot.height - y - height)):
         check(is_black(shot.area(*bar)), f"the bar at {bar} is not black")
-    # The background picture reaches each edge of its place: no bar inside, no gap.
+    # The picture reaches each edge of its place: no bar inside, no gap.
     for edge in ((x, y, width, 1), (x, y + height - 1, width, 1),
                  (x, y, 1, height), (x + width - 1, y, 1, height)):
         check(not is_black(shot.area(*edge)), f"the picture's edge at {edge} is black")
 
 
-def check_animation(first, second, place):
-    corner = (place[0], place[1], CORNER, CORNER)
+def check_background_and_cube(shot, case, background_range, max_frame):
+    """Every pixel of the picture is the background's but those of one cube, and that
+    cube stands where the animation puts it in one of the frames shown so far: its
+    pixels fill the rectangle around that frame's cube and do not leave it."""
+    bounds, count = differing_bounds(shot, case.place, background_range)
+    check(bounds is not None, "the picture is all background: no cube")
+
+    def fits(frame):
+        left, top, right, bottom = cube_rectangle(frame)
+        return (left - OUTWARD_MARGIN <= bounds[0] <= left + INWARD_MARGIN and
+                top - OUTWARD_MARGIN <= bounds[1] <= top + INWARD_MARGIN and
+                right - INWARD_MARGIN <= bounds[2] <= right + OUTWARD_MARGIN and
+                bottom - INWARD_MARGIN <= bounds[3] <= bottom + OUTWARD_MARGIN)
+
+    shown = [frame for frame in range(1, max_frame + 1) if fits(frame)]
+    rounded = tuple(round(value) for value in bounds)
+    check(shown, f"{count} pixels differ from the background within {rounded} of the "
+                 f"800 x 600 picture, where none of the first {max_frame} frames puts the cube")
+
+
+def check_animation(first, second):
     check(first.pixels != second.pixels, "two screenshots 0.3 s apart are the same: no new frames")
-    check(first.area(*corner) == second.area(*corner),
-          f"the background changed between frames at {corner}")
-
-
-def tones_played(path):
-    """[(samples, hz)] of each tone in the disk driver's output, the frequency counted
-    from the sine's sign changes."""
-    samples = array.array("h")
-    if os.path.exists(path):
-        with open(path, "rb") as file:
-            data = file.read()
-        samples.frombytes(data[:len(data) // 2 * 2])
-    tones, start, last_sound = [], None, None
-    for i, value in enumerate(samples):
-        if value == 0:
-            if start is not None and i - last_sound > TONE_GAP_SAMPLES:
-                tones.append(samples[start:last_sound + 1])
-                start = None
-            continue
-        if start is None:
-            start = i
-        last_sound = i
-    result = []
-    for tone in tones:
-        signs = [value > 0 for value in tone if value != 0]
-        changes = sum(1 for a, b in zip(signs, signs[1:]) if a != b)
-        # n whole cycles from phase zero change sign 2n - 1 times.
-        result.append((len(tone), round((changes + 1) / 2 / (len(tone) / SAMPLE_RATE))))
-    return result
 
 
 def check_first_tones(tones):
     check(len(tones) >= 2, f"tones heard: {tones}")
-    # The vertical reversal comes first (frame 36), then the horizontal one (frame 41).
-    for (length, hz), expected_hz in zip(tones, (200, 600)):
-        check(abs(length - SAMPLE_RATE * TONE_MS // 1000) <= SAMPLE_RATE // 1000,
-              f"a tone of {length} samples, not {TONE_MS} ms: {tones}")
-        check(abs(hz - expected_hz) <= expected_hz // 20,
-              f"a tone of about {hz} Hz where {expected_hz} Hz was due: {tones}")
+    for tone, expected_hz in zip(tones, FIRST_TONES_HZ):
+        check(abs(tone.length - SAMPLE_RATE * TONE_MS // 1000) <= SAMPLE_RATE // 1000,
+              f"a tone of {tone.length} samples, not {TONE_MS} ms: {tones}")
+        check(abs(tone.hz - expected_hz) <= expected_hz / 100,
+              f"a tone of {tone.hz:.1f} Hz where {expected_hz} Hz was due: {tones}")
 
 
-def run_on_display(binary, folder, work, case):
-    screen, place = SCREENS[case]
-    errors = os.path.join(work, "stderr.txt")
-    audio = os.path.join(work, "audio.raw")
-    xvfb = program = other = None
-    try:
-        xvfb, display = start_xvfb(screen, os.path.join(work, "xvfb.log"))
-        if case == "escape":
-            other = give_focus_to_another_window(display)
-        env = program_environment(display)
-        env["SDL_AUDIODRIVER"] = "disk"
-        env["SDL_DISKAUDIOFILE"] = audio
-        with open(errors, "wb") as err:
-            program = subprocess.Popen([binary], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=err)
+def end_with_escape(display, program):
+    display.key("Escape")
+    pressed = time.monotonic()
+    status = program.wait_for_exit()
+    took = time.monotonic() - pressed
+    check(took <= ESCAPE_LIMIT_S + EXIT_POLL_S,
+          f"quavlin took {took:.2f} s to end after Escape, more than {ESCAPE_LIMIT_S} s")
+    return status
 
-        def check_running(when):
-            check(program.poll() is None,
-                  f"quavlin ended {when} with status {program.returncode}:\n{read_file(errors)}")
 
-        deadline = time.monotonic() + WINDOW_TIMEOUT_S
-        geometry = None
-        while geometry is None and program.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
-            geometry = window_geometry(display, "Quavlin")
-        check_running("before its window appeared")
-        check(geometry is not None, "no window titled Quavlin appeared")
-        check(geometry == (*screen, 0, 0),
-              f"the window is {geometry[0]}x{geometry[1]} at {geometry[2]},{geometry[3]}, "
-              f"not the whole {screen[0]}x{screen[1]} screen")
-        time.sleep(FRAMES_RUN_S)
-        check_running("by itself")
-
-        if case == "escape":
-            # Bounded by tones, not time: a slow machine just takes longer to get there.
-            deadline = time.monotonic() + TONES_TIMEOUT_S
-            while len(tones_played(audio)) < 2 and time.monotonic() < deadline:
-                check_running("by itself")
-                time.sleep(0.2)
-            check_first_tones(tones_played(audio))
-        shot = Screenshot(display, os.path.join(work, "shot.ppm"))
-        check_picture_placement(shot, screen, place)
-        if case == "escape":
-            time.sleep(0.3)
-            check_animation(shot, Screenshot(display, os.path.join(work, "later.ppm")), place)
-            subprocess.run(["xdotool", "key", "Escape"], env={**os.environ, "DISPLAY": display},
-                           stdin=subprocess.DEVNULL, check=True)
-        else:
-            program.send_signal(signal.SIGTERM if case == "sigterm" else signal.SIGINT)
+def run_on_display(binary, recorder, folder, work, case):
+    background_range = (BackgroundRange(background(recorder, work), work) if case.full
+                        else None)
+    other = None
+    with VirtualDisplay(case.screen, os.path.join(work, "xvfb.log")) as display:
         try:
-            status = program.wait(timeout=END_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"quavlin still runs {END_TIMEOUT_S} s after it was told to end")
-        check(status == 0, f"exit status {status}, not 0:\n{read_file(errors)}")
-        check("Run-time error" not in read_file(errors),
-              f"an error was reported:\n{read_file(errors)}")
-    finally:
-        stop(program)
-        stop(other)
-        stop(xvfb)
+            if case.focus_elsewhere:
+                other = display.give_focus_to_another_window()
+            with Program(binary, folder, work, display) as program:
+                check_window_covers_screen(display, program)
+                time.sleep(FRAMES_RUN_S)
+                program.check_running("by itself")
+                if case.full:
+                    # Bounded by tones, not time: a slow machine just takes longer.
+                    program.wait_for(lambda: len(tones_played(program.audio)) >= 2,
+                                     TONES_TIMEOUT_S, "by itself")
+                    check_first_tones(tones_played(program.audio))
+                shot = display.screenshot(os.path.join(work, "shot.ppm"))
+                max_frame = int(MAX_FRAMES_PER_S * (time.monotonic() - program.started)) + 1
+                check_bars(shot, case)
+                if case.full:
+                    check_background_and_cube(shot, case, background_range, max_frame)
+                    time.sleep(0.3)
+                    check_animation(shot, display.screenshot(os.path.join(work, "later.ppm")))
+
+                if case.ending == "Escape":
+                    status = end_with_escape(display, program)
+                else:
+                    program.process.send_signal(case.ending)
+                    status = program.wait_for_exit()
+                check(status == 0, f"exit status {status}, not 0:\n{program.stderr()}")
+                check("Run-time error" not in program.stderr(),
+                      f"an error was reported:\n{program.stderr()}")
+        finally:
+            stop(other)
+
+
+def error_reports(text):
+    return [line for line in text.splitlines() if "Run-time error" in line]
+
+
+def run_with_message_box(binary, folder, work):
+    # Root may write anywhere, so no permission can make the first scratch save fail;
+    # a folder in its place can.
+    os.mkdir(os.path.join(folder, "back.jpg"))
+    with VirtualDisplay(MESSAGE_BOX_SCREEN, os.path.join(work, "xvfb.log")) as display:
+        with Program(binary, folder, work, display, message_box=True) as program:
+            # The full-screen window comes and goes first: the display is taken before
+            # the pictures are saved.
+            boxes = program.wait_for(
+                lambda: [window for window in display.windows("Quavlin")
+                         if window[1][:2] != display.size],
+                WINDOW_TIMEOUT_S, "without showing a message box (SDL's box on X11 needs "
+                "the core fonts of xfonts-base)")
+            check(boxes, "no message box titled Quavlin appeared")
+            check(display.windows("Quavlin") == boxes,
+                  f"the full-screen window is still there beside the box: "
+                  f"{display.windows('Quavlin')}")
+            reports = error_reports(program.stderr())
+            check(len(reports) == 1 and "'75'" in reports[0],
+                  f"before the box, stderr holds not one error 75:\n{program.stderr()}")
+            display.focus(boxes[0][0])
+            display.key("Return")
+            status = program.wait_for_exit()
+            check(status == 1, f"exit status {status}, not 1:\n{program.stderr()}")
+            check(len(error_reports(program.stderr())) == 1,
+                  f"more than one error report:\n{program.stderr()}")
+    planted = os.path.join(folder, "back.jpg")
+    check(not os.listdir(planted), f"written into the folder named back.jpg: {os.listdir(planted)}")
+    os.rmdir(planted)
 
 
 def run_without_display(binary, folder):
@@ -303,15 +300,21 @@ def run_without_display(binary, folder):
     except subprocess.TimeoutExpired:
         raise Failure("quavlin still runs without a display: did it find one after all "
                       "(a console it could take)?")
-    reports = [line for line in result.stderr.splitlines() if "Run-time error" in line]
+    reports = error_reports(result.stderr)
     check(result.returncode == 1, f"exit status {result.returncode}, not 1:\n{result.stderr}")
     check(len(reports) == 1, f"{len(reports)} run-time error lines, not 1:\n{result.stderr}")
 
 
+def copy_into(binary, folder):
+    os.mkdir(folder)
+    shutil.copy2(binary, folder)
+    return os.path.join(folder, os.path.basename(binary))
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in (*SCREENS, "no-display"):
+    if len(sys.argv) != 4 or sys.argv[3] not in (*CASES, "message-box", "no-display"):
         sys.exit(__doc__)
-    binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
+    binary, recorder, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if case != "no-display" and missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
@@ -321,16 +324,18 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with tempfile.TemporaryDirectory(prefix="quavlin-e2e-") as root:
         folder, work = os.path.join(root, "program"), os.path.join(root, "work")
-        os.mkdir(folder)
         os.mkdir(work)
-        shutil.copy2(binary, folder)
-        name = os.path.basename(binary)
+        program = copy_into(binary, folder)
         try:
             if case == "no-display":
-                run_without_display(os.path.join(folder, name), folder)
+                run_without_display(program, folder)
+            elif case == "message-box":
+                run_with_message_box(program, folder, work)
             else:
-                run_on_display(os.path.join(folder, name), folder, work, case)
-            left = sorted(entry for entry in os.listdir(folder) if entry != name)
+                run_on_display(program, copy_into(recorder, os.path.join(root, "recorder")),
+                               folder, work, CASES[case])
+            left = sorted(entry for entry in os.listdir(folder)
+                          if entry != os.path.basename(program))
             check(not left, f"left behind in the program's folder: {', '.join(left)}")
         except Failure as failure:
             print(f"FAILED ({case}): {failure}", file=sys.stderr)

@@ -1,0 +1,119 @@
+"""A virtual X display of the test's own (Xvfb) and what the tests do on it: find
+windows, give the focus, press keys and grab the screen."""
+
+import os
+import re
+import select
+import subprocess
+import time
+
+from pictures import Failure, Picture
+
+# Generous for a loaded two-core machine; nothing here measures speed.
+START_TIMEOUT_S = 20.0
+
+
+def stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def read_file(path):
+    with open(path, errors="replace") as file:
+        return file.read()
+
+
+class VirtualDisplay:
+    """Xvfb on the first free display number, stopped on every way out of `with`."""
+
+    def __init__(self, size, log_path):
+        self.size = size
+        read_end, write_end = os.pipe()
+        with open(log_path, "wb") as log:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                 "-screen", "0", f"{size[0]}x{size[1]}x24"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT_S
+        try:
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [],
+                                            max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    stop(self.xvfb)
+                    raise Failure("Xvfb did not start:\n" + read_file(log_path))
+                number += chunk
+        finally:
+            os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.env = {**os.environ, "DISPLAY": self.name}
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop(self.xvfb)
+
+    def run(self, *command, timeout=START_TIMEOUT_S):
+        return subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=timeout)
+
+    def windows(self, title):
+        """[(id, (width, height, x, y))] of the top-level windows with that title."""
+        tree = self.run("xwininfo", "-root", "-tree").stdout
+        found = []
+        for line in tree.splitlines():
+            window = re.match(r"\s*(0x[0-9a-f]+) " + re.escape(f'"{title}"'), line)
+            size = re.search(r"(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)", line)
+            if window and size:
+                found.append((window.group(1), tuple(int(value) for value in size.groups())))
+        return found
+
+    def give_focus_to_another_window(self):
+        """Starts a small window that holds the keyboard focus; returns its process. With
+        no window manager, keys then go to it alone until some window takes the focus."""
+        other = subprocess.Popen(["xmessage", "-title", "quavlin-e2e-other", "another window"],
+                                 env=self.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.focus(self.find_window("^quavlin-e2e-other$"))
+        except (subprocess.TimeoutExpired, Failure):
+            stop(other)
+            raise Failure("could not give the keyboard focus to another window")
+        return other
+
+    def find_window(self, name_pattern):
+        """The id of a window whose name matches, waiting for one to appear."""
+        try:
+            found = self.run("xdotool", "search", "--sync", "--name", name_pattern).stdout.split()
+        except subprocess.TimeoutExpired:
+            found = []
+        if not found:
+            raise Failure(f"no window named {name_pattern} appeared")
+        return found[0]
+
+    def focus(self, window):
+        if self.run("xdotool", "windowfocus", "--sync", window).returncode != 0:
+            raise Failure(f"could not give the keyboard focus to window {window}")
+
+    def key(self, name):
+        if self.run("xdotool", "key", name).returncode != 0:
+            raise Failure(f"xdotool could not press {name}")
+
+    def screenshot(self, path):
+        """The root window as ImageMagick's import grabs it."""
+        grab = self.run("import", "-display", self.name, "-window", "root", "-depth", "8",
+                        f"ppm:{path}")
+        if grab.returncode != 0:
+            raise Failure(f"import could not grab the screen:\n{grab.stderr}")
+        return Picture(path)
