@@ -13,8 +13,13 @@ QUAVLIN_BUILD_PACKAGES=(
 )
 
 # What the end-to-end tests of the real binary run: a virtual X display, a key
-# presser, a screen grabber and a window lister.
-QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
+# presser, a screen grabber and a window lister, and the X core fonts that SDL's
+# message box draws its text with (without them it shows no box).
+QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xfonts-base)
+
+# What turns a recording into an animated GIF. The MP4 needs ffmpeg too, which is
+# large and left to the user to install.
+QUAVLIN_MEDIA_PACKAGES=(imagemagick)
 
 # What the checking runs need: clang with libFuzzer's runtime (packaged apart from
 # clang, and only recommended by it) and valgrind.
