@@ -311,7 +311,8 @@ TEST_F(DeviceTest, GouraudColoursArePerspectiveCorrect) {
 }
 
 // Every specialised pixel loop against the general one, over a mix of states, vertex
-// colours and a keyed texture.
+// colours and a keyed texture; the program's own states also with the SSE2 kernel where
+// the processor would choose a wider one.
 TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
   auto texture = CoordinateTexture();
   texture->setKey(Pack565(3, 0, 0), Pack565(5, 63, 31));
@@ -345,13 +346,15 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
           mixes.push_back({d.enable, d.function, d.write,
                            filter == 2 ? D3DTFG_LINEAR : D3DTFG_POINT, key, shade, filter != 0});
   for (size_t m = 0; m < mixes.size(); ++m) {
-    std::vector<uint16_t> pictures[2];
-    for (bool general : {false, true}) {
+    enum Path { kTable, kGeneral, kSse2 };
+    std::vector<uint16_t> pictures[3];
+    for (Path path : {kTable, kGeneral, kSse2}) {
       auto target = MemorySurface::WithDepth(800, 600);
       std::shared_ptr<Direct3DDevice7> device;
       ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
       auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
-      rgb->UseGeneralSpanFunction(general);
+      rgb->UseGeneralSpanFunction(path == kGeneral);
+      if (path == kSse2) rgb->UseVectorWidth(device::VectorWidth::kSse2);
       D3DMATRIX view, projection;
       math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
       math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
@@ -368,22 +371,25 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
       ASSERT_EQ(rgb->SetTextureStageState(0, D3DTSS_MINFILTER, s.filter), Status::Ok);
       ASSERT_EQ(rgb->SetTexture(0, s.textured ? texture : nullptr), Status::Ok);
       const D3DRECT whole[1] = {{0, 0, 800, 600}};
-      ASSERT_EQ(rgb->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.6f, 0), Status::Ok);
+      ASSERT_EQ(rgb->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.9f, 0), Status::Ok);
       ASSERT_EQ(rgb->BeginScene(), Status::Ok);
       ASSERT_EQ(rgb->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, triangles.data(),
                                    static_cast<int32_t>(triangles.size()), 0),
                 Status::Ok);
-      pictures[general] = target->data();
-      pictures[general].insert(pictures[general].end(), target->depth()->data().begin(),
-                               target->depth()->data().end());
+      pictures[path] = target->data();
+      pictures[path].insert(pictures[path].end(), target->depth()->data().begin(),
+                            target->depth()->data().end());
     }
-    int differ = 0, first = -1;
-    for (size_t i = 0; i < pictures[0].size(); ++i)
-      if (pictures[0][i] != pictures[1][i]) {
-        ++differ;
-        if (first < 0) first = static_cast<int>(i);
-      }
-    EXPECT_EQ(differ, 0) << "mix " << m << ": first difference at " << first << ", seed 5";
+    for (Path fast : {kTable, kSse2}) {
+      int differ = 0, first = -1;
+      for (size_t i = 0; i < pictures[kGeneral].size(); ++i)
+        if (pictures[fast][i] != pictures[kGeneral][i]) {
+          ++differ;
+          if (first < 0) first = static_cast<int>(i);
+        }
+      EXPECT_EQ(differ, 0) << "mix " << m << (fast == kSse2 ? " on SSE2" : "")
+                           << ": first difference at " << first << ", seed 5";
+    }
   }
 }
 

@@ -235,7 +235,8 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   }
   SpanContext span = draw.span;
   span.key = key;
-  const SpanFunction shade = general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key);
+  const SpanFunction shade =
+      general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
   Rasterize(
       tri, [&](int32_t y, int32_t x_begin, int32_t x_end) { shade(span, tri, y, x_begin, x_end); });
 }

@@ -33,6 +33,8 @@ class RgbDevice final : public Direct3DDevice7 {
 
   // For tests: replaces the table's instances with the general pixel loop.
   void UseGeneralSpanFunction(bool general) { general_span_ = general; }
+  // For tests: the narrower vector kernel where the processor has a wider one.
+  void UseVectorWidth(VectorWidth width) { vector_width_ = width; }
 
  private:
   // Everything a draw needs that stays fixed for the whole DrawPrimitive call.
@@ -59,6 +61,7 @@ class RgbDevice final : public Direct3DDevice7 {
   bool transform_stale_ = true;
   bool in_scene_ = false;
   bool general_span_ = false;
+  VectorWidth vector_width_ = VectorWidth::kWidest;
   // Reused from draw to draw, so that drawing allocates only when a draw is larger
   // than any before it.
   std::vector<ClipVertex> clip_vertices_;

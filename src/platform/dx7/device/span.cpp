@@ -5,6 +5,7 @@
 
 #include "platform/dx7/constants.h"
 #include "platform/dx7/device/formats.h"
+#include "platform/dx7/device/span_vector.h"
 
 namespace dx7::device {
 namespace {
@@ -40,9 +41,10 @@ uint32_t ModulationAt(float value) {
   return rounded >= float{kModulationOne} ? kModulationOne : static_cast<uint32_t>(rounded);
 }
 
+// Shades pixels [from, to) of the span that starts at x_begin.
 template <typename Key>
-void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
-               int32_t x_end) {
+void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
+                   int32_t from, int32_t to) {
   const DepthMode depth_mode = Key::Depth(ctx);
   const Filter filter = Key::TextureFilter(ctx);
   const bool gouraud = Key::Gouraud(ctx);
@@ -63,8 +65,8 @@ void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int3
   // Each pixel evaluates its planes afresh from the span start, so no error builds up
   // along the span and a pixel's value does not depend on the order of work. The offset
   // counts in float, exactly (spans are far shorter than 2^24).
-  float offset = 0.0f;
-  for (int32_t x = x_begin; x < x_end; ++x, offset += 1.0f) {
+  float offset = static_cast<float>(from - x_begin);
+  for (int32_t x = from; x < to; ++x, offset += 1.0f) {
     uint16_t depth16 = 0;
     if (depth_mode != DepthMode::kOff) {
       depth16 = QuantizeDepth(depth.at(offset));
@@ -94,6 +96,62 @@ void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int3
                               (depth_mode == DepthMode::kGeneral && ctx.depth_write);
     if (writes_depth) depth_row[x] = depth16;
   }
+}
+
+template <typename Key>
+void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
+               int32_t x_end) {
+  ShadeSpanPart<Key>(ctx, tri, y, x_begin, x_begin, x_end);
+}
+
+// The program's states, which the vector kernels take on power-of-two textures.
+using VectorKey = FixedKey<DepthMode::kLessEqualWrite, Filter::kBilinear, false, false>;
+
+struct ScalarPart {
+  const SpanContext& ctx;
+  const TriangleSetup& tri;
+  int32_t y, x_begin;
+};
+
+template <VectorSpanKernel kKernel>
+void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
+                     int32_t x_end) {
+  const TextureView& texture = ctx.texture;
+  if (texture.mask_x == 0 || texture.mask_y == 0)
+    return ShadeSpan<VectorKey>(ctx, tri, y, x_begin, x_end);
+  const SpanAttribute depth = Along(tri, tri.depth, x_begin, y);
+  const SpanAttribute one_over_w = Along(tri, tri.one_over_w, x_begin, y);
+  const SpanAttribute tu = Along(tri, tri.tu_over_w, x_begin, y);
+  const SpanAttribute tv = Along(tri, tri.tv_over_w, x_begin, y);
+  const ScalarPart part{ctx, tri, y, x_begin};
+  const VectorSpan span{
+      .color_row = ctx.color.row(y),
+      .depth_row = ctx.depth.row(y),
+      .x_begin = x_begin,
+      .x_end = x_end,
+      .depth_start = depth.start,
+      .depth_step = depth.step,
+      .w_start = one_over_w.start,
+      .w_step = one_over_w.step,
+      .u_start = tu.start,
+      .u_step = tu.step,
+      .v_start = tv.start,
+      .v_step = tv.step,
+      .texels = texture.texels,
+      .pitch = static_cast<int32_t>(texture.pitch),
+      .mask_x = texture.mask_x,
+      .mask_y = texture.mask_y,
+      .scale_x = static_cast<float>(texture.width) * static_cast<float>(kWeightOne),
+      .scale_y = static_cast<float>(texture.height) * static_cast<float>(kWeightOne),
+      .modulation = {tri.modulation[0], tri.modulation[1], tri.modulation[2]},
+      .shade_scalar =
+          [](const void* context, int32_t from, int32_t to) {
+            const auto& p = *static_cast<const ScalarPart*>(context);
+            ShadeSpanPart<VectorKey>(p.ctx, p.tri, p.y, p.x_begin, from, to);
+          },
+      .scalar_context = &part,
+  };
+  kKernel(span);
 }
 
 constexpr DepthMode kDepthModes[] = {DepthMode::kOff, DepthMode::kLessEqualWrite,
@@ -149,7 +207,14 @@ bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored) {
   }
 }
 
-SpanFunction SelectSpanFunction(const SpanKey& key) { return kSpanTable[TableIndex(key)]; }
+SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width) {
+  if (key == SpanKey{DepthMode::kLessEqualWrite, Filter::kBilinear, false, false}) {
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (width == VectorWidth::kWidest && has_avx2) return &ShadeVectorSpan<ShadeVectorSpanAvx2>;
+    return &ShadeVectorSpan<ShadeVectorSpanSse2>;
+  }
+  return kSpanTable[TableIndex(key)];
+}
 
 SpanFunction GeneralSpanFunction() { return &ShadeSpan<RuntimeKey>; }
 

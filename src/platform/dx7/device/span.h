@@ -41,7 +41,10 @@ struct SpanContext {
 using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& tri, int32_t y,
                               int32_t x_begin, int32_t x_end);
 
-SpanFunction SelectSpanFunction(const SpanKey& key);
+// The program's own states run a vector kernel: the widest the processor has, or for
+// tests the SSE2 one that every x86-64 has.
+enum class VectorWidth : uint8_t { kWidest, kSse2 };
+SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width = VectorWidth::kWidest);
 SpanFunction GeneralSpanFunction();
 
 bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored);
