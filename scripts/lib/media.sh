@@ -21,7 +21,7 @@ quavlin_make_gif() {
         printf "%s/frame-%05d.png[%s]\n", folder, first, size
       }
     }' "$recording/tones.csv")
-  convert "${arguments[@]}" -layers Optimize -loop 0 "$gif"
+  convert "${arguments[@]}" +dither -layers Optimize -loop 0 "$gif"
 }
 
 # quavlin_make_mp4 RECORDING FRAMES MP4
