@@ -111,6 +111,17 @@ PixelView SubView(const PixelView& view, const RECT& rect) {
                    view.pitch};
 }
 
+void CopyOut(const PixelView& from, std::vector<uint16_t>& to) {
+  to.resize(static_cast<size_t>(from.width) * from.height);
+  for (int32_t y = 0; y < from.height; ++y)
+    std::copy_n(from.row(y), from.width, to.data() + static_cast<size_t>(y) * from.width);
+}
+
+void CopyIn(const std::vector<uint16_t>& from, const PixelView& to) {
+  for (int32_t y = 0; y < to.height; ++y)
+    std::copy_n(from.data() + static_cast<size_t>(y) * to.width, to.width, to.row(y));
+}
+
 }  // namespace
 
 double SourceCoordinate(int32_t dest, int32_t sourceSize, int32_t destSize) {
@@ -145,9 +156,7 @@ void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView
   std::vector<uint16_t> copy;
   PixelView stable = from;
   if (source.data == dest.data) {
-    copy.resize(static_cast<size_t>(from.width) * from.height);
-    for (int32_t y = 0; y < from.height; ++y)
-      std::copy_n(from.row(y), from.width, copy.data() + static_cast<size_t>(y) * from.width);
+    CopyOut(from, copy);
     stable = PixelView{copy.data(), from.width, from.height, from.width};
   }
   std::vector<Rgb8> widened(static_cast<size_t>(from.width));
@@ -157,6 +166,32 @@ void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView
     return widened.data();
   };
   Stretch(from.width, from.height, rows, SubView(dest, destRect));
+}
+
+bool StretchCache::Holds(const PixelView& from, int32_t destWidth, int32_t destHeight) const {
+  if (from.width != sourceWidth_ || from.height != sourceHeight_ || destWidth != destWidth_ ||
+      destHeight != destHeight_)
+    return false;
+  for (int32_t y = 0; y < from.height; ++y)
+    if (!std::equal(from.row(y), from.row(y) + from.width,
+                    source_.data() + static_cast<size_t>(y) * from.width))
+      return false;
+  return true;
+}
+
+void StretchCache::Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
+                       const RECT& destRect) {
+  const PixelView from = SubView(source, sourceRect);
+  const PixelView to = SubView(dest, destRect);
+  if (Holds(from, to.width, to.height)) return CopyIn(result_, to);
+  // Taken before the stretch, which may write over the source when both share memory.
+  CopyOut(from, source_);
+  StretchBlt(source, sourceRect, dest, destRect);
+  CopyOut(to, result_);
+  sourceWidth_ = from.width;
+  sourceHeight_ = from.height;
+  destWidth_ = to.width;
+  destHeight_ = to.height;
 }
 
 }  // namespace dx7::ddraw

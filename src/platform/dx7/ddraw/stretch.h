@@ -38,4 +38,21 @@ void StretchPicture(const RgbPicture& picture, const PixelView& dest);
 void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
                 const RECT& destRect);
 
+// StretchBlt that remembers its last copy: the same source pixels stretched to the same
+// size again are copied from the remembered result, exactly what the stretch would give.
+// A program that redraws one background every frame pays for the stretch once.
+class StretchCache {
+ public:
+  void Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
+           const RECT& destRect);
+
+ private:
+  bool Holds(const PixelView& from, int32_t destWidth, int32_t destHeight) const;
+
+  int32_t sourceWidth_ = 0, sourceHeight_ = 0;
+  int32_t destWidth_ = 0, destHeight_ = 0;
+  std::vector<uint16_t> source_;  // the source rectangle as it was, rows packed
+  std::vector<uint16_t> result_;  // what the stretch made of it, rows packed
+};
+
 }  // namespace dx7::ddraw

@@ -90,7 +90,7 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
   const PixelView sourcePixels = from->pixels();
   if (!InsideAndNonEmpty(destRect, dest) || !InsideAndNonEmpty(sourceRect, sourcePixels))
     return Status::InvalidRect;
-  StretchBlt(sourcePixels, sourceRect, dest, destRect);
+  stretches_.Blt(sourcePixels, sourceRect, dest, destRect);
   return Status::Ok;
 }
 

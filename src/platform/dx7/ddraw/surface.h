@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dx7/ddraw/display.h"
+#include "platform/dx7/ddraw/stretch.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::ddraw {
@@ -60,6 +61,7 @@ class Surface final : public SoftwareSurface {
   std::shared_ptr<Surface> backBuffer_;
   std::shared_ptr<SoftwareSurface> depthBuffer_;
   std::optional<ColorKeyRange> colorKey_;
+  StretchCache stretches_;
 };
 
 }  // namespace dx7::ddraw
