@@ -28,23 +28,26 @@ quavlin_make_gif() {
 # All of the first FRAMES frames at 60 a second with the tones, each frame before a tone
 # shown that much longer. Needs ffmpeg.
 quavlin_make_mp4() {
-  local recording frames="$2" mp4="$3" list status=0
+  local recording frames="$2" mp4="$3" list seconds status=0
   recording="$(cd "$1" && pwd)"
   list="$(mktemp --suffix=.txt)"
-  # ffmpeg's list of pictures, each with how long it stays; quotes in the folder's
-  # name are escaped as the list's format wants.
-  awk -F, -v frames="$frames" -v folder="${recording//\'/\'\\\'\'}" '
+  # ffmpeg's list of pictures, each with how long it stays (quotes in the folder's name
+  # escaped as the list's format wants), and the length of them all.
+  seconds="$(awk -F, -v frames="$frames" -v folder="${recording//\'/\'\\\'\'}" -v list="$list" '
     NR > 1 { held[$1] += $3 }
     END {
       for (frame = 1; frame <= frames; frame++) {
-        printf "file '\''%s/frame-%05d.png'\''\n", folder, frame
-        printf "duration %.6f\n", 1 / 60 + held[frame + 1] / 1000
+        duration = 1 / 60 + held[frame + 1] / 1000
+        printf "file '\''%s/frame-%05d.png'\''\nduration %.6f\n", folder, frame, duration >list
+        seconds += duration
       }
-      # The last picture is named again, or ffmpeg drops its duration.
-      printf "file '\''%s/frame-%05d.png'\''\n", folder, frames
-    }' "$recording/tones.csv" >"$list"
+      # The last picture is named again, or ffmpeg drops its duration; it would then
+      # add a length that ffmpeg picks, which the length given to ffmpeg cuts off.
+      printf "file '\''%s/frame-%05d.png'\''\n", folder, frames >list
+      printf "%.6f\n", seconds
+    }' "$recording/tones.csv")"
   ffmpeg -loglevel error -y -f concat -safe 0 -i "$list" -i "$recording/tones.wav" \
-    -vf "fps=60,format=yuv420p" -movflags +faststart "$mp4" || status=$?
+    -vf "fps=60,format=yuv420p" -t "$seconds" -movflags +faststart "$mp4" || status=$?
   rm -f "$list"
   return "$status"
 }
