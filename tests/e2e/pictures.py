@@ -6,16 +6,9 @@ import os
 import re
 import subprocess
 
+from checks import check
+
 WIDTH, HEIGHT = 800, 600
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Picture:

@@ -33,8 +33,8 @@ import sys
 import tempfile
 import time
 
-from pictures import (Failure, BackgroundRange, background, check, cube_rectangle,
-                      differing_bounds)
+from checks import Failure, check
+from pictures import BackgroundRange, background, cube_rectangle, differing_bounds
 from tones import SAMPLE_RATE, tones_played
 from xdisplay import VirtualDisplay, read_file, stop
 
@@ -261,6 +261,20 @@ def error_reports(text):
     return [line for line in text.splitlines() if "Run-time error" in line]
 
 
+def close_with_return(display, program, box):
+    """Presses Return in the box until the program ends, and gives its exit status: the
+    box may be listed before it is mapped and listens for keys."""
+    deadline = time.monotonic() + WINDOW_TIMEOUT_S
+    while time.monotonic() < deadline:
+        if display.try_focus(box):
+            display.key("Return")
+        try:
+            return program.process.wait(timeout=1.0)
+        except subprocess.TimeoutExpired:
+            pass
+    raise Failure("the message box did not close on Return")
+
+
 def run_with_message_box(binary, folder, work):
     # Root may write anywhere, so no permission can make the first scratch save fail;
     # a folder in its place can.
@@ -281,9 +295,7 @@ def run_with_message_box(binary, folder, work):
             reports = error_reports(program.stderr())
             check(len(reports) == 1 and "'75'" in reports[0],
                   f"before the box, stderr holds not one error 75:\n{program.stderr()}")
-            display.focus(boxes[0][0])
-            display.key("Return")
-            status = program.wait_for_exit()
+            status = close_with_return(display, program, boxes[0][0])
             check(status == 1, f"exit status {status}, not 1:\n{program.stderr()}")
             check(len(error_reports(program.stderr())) == 1,
                   f"more than one error report:\n{program.stderr()}")

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import Failure
+
 SKIP = 77
 FRAMES = 60
 STEP = 3
@@ -24,10 +26,6 @@ SIZE = (200, 150)
 TONE_MS = 50
 HELD_PICTURES = (11, 13)
 PICTURE_CS = STEP * 100 // 60
-
-
-class Failure(Exception):
-    pass
 
 
 def run(*command):

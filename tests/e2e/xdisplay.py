@@ -7,7 +7,8 @@ import select
 import subprocess
 import time
 
-from pictures import Failure, Picture
+from checks import Failure
+from pictures import Picture
 
 # Generous for a loaded two-core machine; nothing here measures speed.
 START_TIMEOUT_S = 20.0
@@ -102,8 +103,15 @@ class VirtualDisplay:
             raise Failure(f"no window named {name_pattern} appeared")
         return found[0]
 
+    def try_focus(self, window):
+        """Whether the window took the keyboard focus; one not mapped yet cannot."""
+        try:
+            return self.run("xdotool", "windowfocus", "--sync", window).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
     def focus(self, window):
-        if self.run("xdotool", "windowfocus", "--sync", window).returncode != 0:
+        if not self.try_focus(window):
             raise Failure(f"could not give the keyboard focus to window {window}")
 
     def key(self, name):
