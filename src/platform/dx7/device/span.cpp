@@ -1,5 +1,6 @@
 #include "platform/dx7/device/span.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -129,6 +130,7 @@ void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y
       .depth_row = ctx.depth.row(y),
       .x_begin = x_begin,
       .x_end = x_end,
+      .row_width = std::min(ctx.color.width, ctx.depth.width),
       .depth_start = depth.start,
       .depth_step = depth.step,
       .w_start = one_over_w.start,

@@ -18,6 +18,7 @@ struct VectorSpan {
   uint16_t* color_row;
   uint16_t* depth_row;
   int32_t x_begin, x_end;
+  int32_t row_width;  // pixels the rows have, for whole-vector access past x_end
   // Start values at x_begin and steps per pixel, as the scalar loop takes them.
   float depth_start, depth_step;
   float w_start, w_step;  // of 1/w
@@ -28,9 +29,9 @@ struct VectorSpan {
   int32_t mask_x, mask_y;  // size - 1
   float scale_x, scale_y;  // size x 256, as the filter scales a coordinate
   uint32_t modulation[3];  // of red, green, blue
-  // Shades pixels [from, to) of the span the scalar way: the tail that fills no whole
-  // vector, and the rare group whose texel positions lie beyond what a vector rounds
-  // exactly.
+  // Shades pixels [from, to) of the span the scalar way: a tail at the end of a row
+  // that fills no whole vector, and the rare group whose texel positions lie beyond what
+  // a vector rounds exactly.
   void (*shade_scalar)(const void* scalar_context, int32_t from, int32_t to);
   const void* scalar_context;
 };

@@ -1,10 +1,15 @@
 // The body of the vector kernels of span_vector.h, for N lanes of 32 bits; included by
-// the SSE2 and the AVX2 file only. Uses GCC's vector extensions, so that one text serves
-// both widths.
+// the SSE2 and the AVX2 file only. GCC's vector extensions let one text serve both
+// widths; the few operations they cannot say are spelt out per width below.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "platform/dx7/device/span_vector.h"
 
@@ -19,14 +24,33 @@ struct Lanes<4> {
   typedef int32_t Int __attribute__((vector_size(16)));
   typedef uint32_t Uint __attribute__((vector_size(16)));
   typedef uint16_t Pixels __attribute__((vector_size(8)));
+  static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
+  static Uint MultiplyAddPairs(Uint a, Uint b) {
+    return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
+  }
 };
+#if defined(__AVX2__)
 template <>
 struct Lanes<8> {
   typedef float Float __attribute__((vector_size(32)));
   typedef int32_t Int __attribute__((vector_size(32)));
   typedef uint32_t Uint __attribute__((vector_size(32)));
   typedef uint16_t Pixels __attribute__((vector_size(16)));
+  static int Signs(Int v) { return _mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))); }
+  static Uint MultiplyAddPairs(Uint a, Uint b) {
+    return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
+  }
 };
+#endif
+
+template <int N>
+bool AnyLane(typename Lanes<N>::Int mask) {
+  return Lanes<N>::Signs(mask) != 0;
+}
+template <int N>
+bool AllLanes(typename Lanes<N>::Int mask) {
+  return Lanes<N>::Signs(mask) == (1 << N) - 1;
+}
 
 // x + 1.5 x 2^23 lands where floats are whole numbers and rounds to the nearest, ties
 // to even, as the scalar conversion does in the default rounding mode; exact while
@@ -53,25 +77,55 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint product) {
   return (scaled * 0x8081u) >> 23;
 }
 
-// Bit replication to 8 bits of a 5- or 6-bit channel.
+// A channel of two texels, one in each 16-bit half of a lane, widened to 8 bits by bit
+// replication; the mask keeps the upper texel's bits out of the lower half.
 template <typename V>
-V Widen(V channel, int bits) {
-  return (channel << (8 - bits)) | (channel >> (2 * bits - 8));
+V WidenPairs(V pairs, int shift, int bits) {
+  const uint32_t mask = (1u << bits) - 1;
+  const V channel = (pairs >> shift) & (mask | mask << 16);
+  const uint32_t low_bits = (1u << (8 - bits)) - 1;
+  return (channel << (8 - bits)) | ((channel >> (2 * bits - 8)) & (low_bits | low_bits << 16));
+}
+
+// Each lane's texel at `first` and its right neighbour at `second`, as the low and the
+// high half of one 32-bit lane.
+template <int N>
+typename Lanes<N>::Uint FetchPairs(const uint16_t* texels, typename Lanes<N>::Int first,
+                                   typename Lanes<N>::Int second, bool at_seam) {
+#if defined(__AVX2__)
+  // Away from the seam where a row wraps, the neighbour is the next texel in memory:
+  // one 32-bit gather brings both, never reading past the row's last texel.
+  if constexpr (N == 8) {
+    if (!at_seam)
+      return typename Lanes<N>::Uint(
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), __m256i(first), 2));
+  }
+#endif
+  (void)at_seam;
+  typename Lanes<N>::Uint pairs;
+  for (int k = 0; k < N; ++k) pairs[k] = texels[first[k]] | uint32_t{texels[second[k]]} << 16;
+  return pairs;
 }
 
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
-  using Float = typename Lanes<N>::Float;
-  using Int = typename Lanes<N>::Int;
-  using Uint = typename Lanes<N>::Uint;
-  using Pixels = typename Lanes<N>::Pixels;
+  using L = Lanes<N>;
+  using Float = typename L::Float;
+  using Int = typename L::Int;
+  using Uint = typename L::Uint;
+  using Pixels = typename L::Pixels;
 
-  Float lane{};
-  for (int k = 0; k < N; ++k) lane[k] = static_cast<float>(k);
+  Int lane{};
+  for (int k = 0; k < N; ++k) lane[k] = k;
+  const Float lane_offset = __builtin_convertvector(lane, Float);
 
-  int32_t x = s.x_begin;
-  for (; x + N <= s.x_end; x += N) {
-    const Float offset = static_cast<float>(x - s.x_begin) + lane;
+  for (int32_t x = s.x_begin; x < s.x_end; x += N) {
+    // A last, partial group reads and writes whole vectors where the row has room and
+    // leaves the lanes past the span as they were.
+    const int32_t count = s.x_end - x;
+    if (count < N && x + N > s.row_width) return s.shade_scalar(s.scalar_context, x, s.x_end);
+    const Int active = lane < count;
+    const Float offset = static_cast<float>(x - s.x_begin) + lane_offset;
 
     // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535.
     Float rounded = (s.depth_start + s.depth_step * offset) + 0.5f;
@@ -81,10 +135,8 @@ void ShadeVectorSpan(const VectorSpan& s) {
     Pixels stored_pixels;
     std::memcpy(&stored_pixels, s.depth_row + x, sizeof stored_pixels);
     const Int stored = __builtin_convertvector(stored_pixels, Int);
-    const Int passes = depth <= stored;
-    bool any = false;
-    for (int k = 0; k < N; ++k) any |= passes[k] != 0;
-    if (!any) continue;
+    const Int passes = (depth <= stored) & active;
+    if (!AnyLane<N>(passes)) continue;
 
     const Float w = 1.0f / (s.w_start + s.w_step * offset);
     const Float u = (s.u_start + s.u_step * offset) * w;
@@ -93,37 +145,33 @@ void ShadeVectorSpan(const VectorSpan& s) {
     const Float py = v * s.scale_y - 128.0f;
     const Int in_range = (px < kRoundingLimit) & (px > -kRoundingLimit) & (py < kRoundingLimit) &
                          (py > -kRoundingLimit);
-    bool exact = true;
-    for (int k = 0; k < N; ++k) exact &= in_range[k] != 0;
-    if (!exact) {
-      s.shade_scalar(s.scalar_context, x, x + N);
+    if (!AllLanes<N>(in_range | ~passes)) {
+      s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
       continue;
     }
+    // Lanes that are not drawn may hold any position; masked, it still names a texel.
     const Int position_x = __builtin_convertvector((px + kRoundingShift) - kRoundingShift, Int);
     const Int position_y = __builtin_convertvector((py + kRoundingShift) - kRoundingShift, Int);
     const Int first_x = position_x >> 8, first_y = position_y >> 8;
     const Int column0 = first_x & s.mask_x, column1 = (first_x + 1) & s.mask_x;
     const Int row0 = (first_y & s.mask_y) * s.pitch, row1 = ((first_y + 1) & s.mask_y) * s.pitch;
+    const bool at_seam = AnyLane<N>(column0 == s.mask_x);
+    const Uint top = FetchPairs<N>(s.texels, row0 + column0, row0 + column1, at_seam);
+    const Uint bottom = FetchPairs<N>(s.texels, row1 + column0, row1 + column1, at_seam);
 
-    Uint t00, t01, t10, t11;
-    for (int k = 0; k < N; ++k) {
-      t00[k] = s.texels[row0[k] + column0[k]];
-      t01[k] = s.texels[row0[k] + column1[k]];
-      t10[k] = s.texels[row1[k] + column0[k]];
-      t11[k] = s.texels[row1[k] + column1[k]];
-    }
-    const Uint wx1 = __builtin_convertvector(position_x & 255, Uint), wx0 = 256u - wx1;
+    const Uint wx1 = __builtin_convertvector(position_x & 255, Uint);
     const Uint wy1 = __builtin_convertvector(position_y & 255, Uint), wy0 = 256u - wy1;
-    // One channel of the four texels, filtered: sum(w t) x 2^16, then 8.8 fixed point.
-    auto filter = [&](int shift, uint32_t mask, int bits) {
-      auto widened = [&](Uint t) { return Widen((t >> shift) & mask, bits); };
-      const Uint upper = widened(t00) * wx0 + widened(t01) * wx1;
-      const Uint lower = widened(t10) * wx0 + widened(t11) * wx1;
+    const Uint wx_pairs = (256u - wx1) | wx1 << 16;
+    // One channel filtered as the scalar filter does, exactly: across by a multiply-add
+    // of each half with its weight, then down; sum(w t) x 2^16, kept in 8.8 fixed point.
+    auto filter = [&](int shift, int bits) {
+      const Uint upper = L::MultiplyAddPairs(WidenPairs(top, shift, bits), wx_pairs);
+      const Uint lower = L::MultiplyAddPairs(WidenPairs(bottom, shift, bits), wx_pairs);
       return (upper * wy0 + lower * wy1) >> 8;
     };
-    const Uint red = Narrow<N, 31>(filter(11, 31, 5) * s.modulation[0]);
-    const Uint green = Narrow<N, 63>(filter(5, 63, 6) * s.modulation[1]);
-    const Uint blue = Narrow<N, 31>(filter(0, 31, 5) * s.modulation[2]);
+    const Uint red = Narrow<N, 31>(filter(11, 5) * s.modulation[0]);
+    const Uint green = Narrow<N, 63>(filter(5, 6) * s.modulation[1]);
+    const Uint blue = Narrow<N, 31>(filter(0, 5) * s.modulation[2]);
     const Int color = __builtin_convertvector((red << 11) | (green << 5) | blue, Int);
 
     Pixels old_pixels;
@@ -134,7 +182,6 @@ void ShadeVectorSpan(const VectorSpan& s) {
     std::memcpy(s.color_row + x, &new_color, sizeof new_color);
     std::memcpy(s.depth_row + x, &new_depth, sizeof new_depth);
   }
-  if (x < s.x_end) s.shade_scalar(s.scalar_context, x, s.x_end);
 }
 
 }  // namespace dx7::device::vector_kernel
