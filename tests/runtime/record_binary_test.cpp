@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,18 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
 
   for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
     EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
+}
+
+TEST_F(RecordBinaryTest, TimingPrintsStartUpAndPeakMemoryOnStdout) {
+  const fs::path printed = folder_ / "stdout";
+  const Outcome timed =
+      Run("--frames 2 --timing --out " + (folder_ / "timed").string() + " >" + printed.string());
+  ASSERT_EQ(timed.status, 0) << timed.err;
+  EXPECT_TRUE(std::regex_match(
+      ReadAll(printed),
+      std::regex(
+          "start-up to first frame: [0-9]+\\.[0-9]{2} ms\npeak memory: [0-9]+\\.[0-9] MB\n")))
+      << ReadAll(printed);
 }
 
 }  // namespace

@@ -199,6 +199,12 @@ TEST(RecordOptions, ReadsFramesFolderAndFrameList) {
   const auto every =
       std::get<record::Options>(record::ParseOptions({"--frames", "2", "--out", "o"}));
   EXPECT_TRUE(every.Writes(1) && every.Writes(2));
+  EXPECT_FALSE(every.timing);
+
+  const auto timed = record::ParseOptions({"--timing", "--frames", "2", "--out", "o", "--timing"});
+  ASSERT_TRUE(std::holds_alternative<record::Options>(timed)) << std::get<std::string>(timed);
+  EXPECT_TRUE(std::get<record::Options>(timed).timing);
+  EXPECT_EQ(std::get<record::Options>(timed).frames, 2) << "--timing takes no value";
 }
 
 TEST(RecordOptions, RefusesWhatItCannotRead) {

@@ -1,4 +1,5 @@
 // quavlin-record: the demo rendered off screen, frame by frame.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "tools/record/options.h"
+#include "tools/record/peak_memory.h"
 #include "tools/record/recorder.h"
 
 namespace {
@@ -17,6 +19,7 @@ constexpr int kOutputError = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = record::ParseOptions(args);
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
   }
 
   const record::RecordResult result = record::Record(options);
+  if (options.timing) {
+    // On stdout, apart from the progress bar and the errors on stderr.
+    if (result.firstFrame)
+      std::printf("start-up to first frame: %.2f ms\n",
+                  std::chrono::duration<double, std::milli>(*result.firstFrame - started).count());
+    if (const auto peak = record::PeakMemoryBytes())
+      std::printf("peak memory: %.1f MB\n", static_cast<double>(*peak) / (1 << 20));
+  }
   if (!result.failure.empty()) {
     std::fprintf(stderr, "quavlin-record: %s\n", result.failure.c_str());
     if (result.programStatus == 0) return kOutputError;

@@ -35,6 +35,10 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       options.help = true;
       return options;
     }
+    if (name == "--timing") {
+      options.timing = true;
+      continue;
+    }
     if (name != "--frames" && name != "--out" && name != "--only")
       return "unknown option '" + name + "'";
     if (i + 1 == args.size()) return name + " needs a value";

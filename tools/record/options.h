@@ -1,4 +1,4 @@
-// The recorder's command line: --frames N --out DIR [--only LIST].
+// The recorder's command line: --frames N --out DIR [--only LIST] [--timing].
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,8 @@
 
 namespace record {
 
-constexpr const char* kUsage = "usage: quavlin-record --frames N --out DIR [--only LIST]";
+constexpr const char* kUsage =
+    "usage: quavlin-record --frames N --out DIR [--only LIST] [--timing]";
 // Frame files are numbered in five digits.
 constexpr int kMaxFrames = 99999;
 
@@ -18,6 +19,7 @@ struct Options {
   std::filesystem::path out;
   std::set<int> only;  // empty: every frame
   bool help = false;
+  bool timing = false;  // print start-up to the first frame and peak memory
 
   bool Writes(int frame) const { return only.empty() || only.contains(frame); }
 };

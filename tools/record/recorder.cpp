@@ -38,6 +38,7 @@ RecordResult Record(const Options& options) {
   FrameWriter frames(FrameWriterThreads());
   bool closing = false;
   host.OnFrame([&](int number, const host::Frame& frame) {
+    if (number == 1) result.firstFrame = std::chrono::steady_clock::now();
     progress.Show(number);
     if (options.Writes(number)) frames.Submit(FramePath(options.out, number), frame);
     if (frames.failed() && !closing) {
