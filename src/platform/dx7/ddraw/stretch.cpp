@@ -25,8 +25,55 @@ uint32_t Narrow(float v, float scale) {
   return static_cast<uint32_t>(static_cast<int32_t>(v * scale + 0.5f));
 }
 
-// A source row filtered across: one value per destination column, a plane per channel,
-// so that the row loop below runs on whole vectors.
+// The taps of the destination columns, one array per field, so that the pass across
+// runs on whole vectors.
+struct ColumnTaps {
+  std::vector<int32_t> first, second;
+  std::vector<float> weightFirst, weightSecond;
+
+  explicit ColumnTaps(const std::vector<AxisTap>& taps) {
+    for (const AxisTap& tap : taps) {
+      first.push_back(tap.first);
+      second.push_back(tap.second);
+      weightFirst.push_back(1.0f - tap.weight);
+      weightSecond.push_back(tap.weight);
+    }
+  }
+  size_t size() const { return first.size(); }
+};
+
+// Both passes are also compiled for AVX2 and chosen when the program loads. They are
+// the same float operations in the same order either way, so are their results.
+__attribute__((target_clones("avx2", "default"))) void FilterAcross(
+    const Rgb8* source, const ColumnTaps& taps, const std::array<float*, 3>& out) {
+  const int32_t* first = taps.first.data();
+  const int32_t* second = taps.second.data();
+  const float* wp = taps.weightFirst.data();
+  const float* wq = taps.weightSecond.data();
+  float *r = out[0], *g = out[1], *b = out[2];
+  for (size_t x = 0; x < taps.size(); ++x) {
+    const Rgb8 p = source[first[x]];
+    const Rgb8 q = source[second[x]];
+    r[x] = p.r * wp[x] + q.r * wq[x];
+    g[x] = p.g * wp[x] + q.g * wq[x];
+    b[x] = p.b * wp[x] + q.b * wq[x];
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void FilterDown(
+    const std::array<const float*, 3>& upper, const std::array<const float*, 3>& lower, float wu,
+    float wl, uint16_t* out, int32_t width) {
+  const float *ur = upper[0], *ug = upper[1], *ub = upper[2];
+  const float *lr = lower[0], *lg = lower[1], *lb = lower[2];
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t r = Narrow(ur[x] * wu + lr[x] * wl, kTo5);
+    const uint32_t g = Narrow(ug[x] * wu + lg[x] * wl, kTo6);
+    const uint32_t b = Narrow(ub[x] * wu + lb[x] * wl, kTo5);
+    out[x] = Pack565(r, g, b);
+  }
+}
+
+// A source row filtered across: one value per destination column, a plane per channel.
 struct FilteredRow {
   int32_t sourceRow = -1;
   std::array<std::vector<float>, 3> channels;
@@ -36,7 +83,7 @@ struct FilteredRow {
 // so each source row is filtered about once.
 class FilteredRows {
  public:
-  FilteredRows(const std::vector<AxisTap>& columns, const RowSource& source)
+  FilteredRows(const ColumnTaps& columns, const RowSource& source)
       : columns_(columns), source_(source) {
     for (FilteredRow& row : rows_)
       for (auto& channel : row.channels) channel.resize(columns.size());
@@ -58,31 +105,19 @@ class FilteredRows {
   }
 
   void Filter(int32_t sourceRow, FilteredRow& row) {
-    const Rgb8* texels = source_(sourceRow);
-    float* r = row.channels[0].data();
-    float* g = row.channels[1].data();
-    float* b = row.channels[2].data();
-    for (size_t x = 0; x < columns_.size(); ++x) {
-      const AxisTap& tap = columns_[x];
-      const Rgb8 p = texels[tap.first];
-      const Rgb8 q = texels[tap.second];
-      const float wq = tap.weight;
-      const float wp = 1.0f - wq;
-      r[x] = p.r * wp + q.r * wq;
-      g[x] = p.g * wp + q.g * wq;
-      b[x] = p.b * wp + q.b * wq;
-    }
+    FilterAcross(source_(sourceRow), columns_,
+                 {row.channels[0].data(), row.channels[1].data(), row.channels[2].data()});
     row.sourceRow = sourceRow;
   }
 
-  const std::vector<AxisTap>& columns_;
+  const ColumnTaps& columns_;
   const RowSource& source_;
   std::array<FilteredRow, 2> rows_;
 };
 
 void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
              const PixelView& dest) {
-  const std::vector<AxisTap> columns = MapAxis(sourceWidth, dest.width);
+  const ColumnTaps columns(MapAxis(sourceWidth, dest.width));
   const std::vector<AxisTap> rows = MapAxis(sourceHeight, dest.height);
   FilteredRows filtered(columns, source);
   for (int32_t y = 0; y < dest.height; ++y) {
@@ -90,19 +125,9 @@ void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
     const auto [upper, lower] = filtered.Get(tap.first, tap.second);
     const float wl = tap.weight;
     const float wu = 1.0f - wl;
-    const float* ur = upper->channels[0].data();
-    const float* ug = upper->channels[1].data();
-    const float* ub = upper->channels[2].data();
-    const float* lr = lower->channels[0].data();
-    const float* lg = lower->channels[1].data();
-    const float* lb = lower->channels[2].data();
-    uint16_t* out = dest.row(y);
-    for (int32_t x = 0; x < dest.width; ++x) {
-      const uint32_t r = Narrow(ur[x] * wu + lr[x] * wl, kTo5);
-      const uint32_t g = Narrow(ug[x] * wu + lg[x] * wl, kTo6);
-      const uint32_t b = Narrow(ub[x] * wu + lb[x] * wl, kTo5);
-      out[x] = Pack565(r, g, b);
-    }
+    FilterDown({upper->channels[0].data(), upper->channels[1].data(), upper->channels[2].data()},
+               {lower->channels[0].data(), lower->channels[1].data(), lower->channels[2].data()},
+               wu, wl, dest.row(y), dest.width);
   }
 }
 
