@@ -321,7 +321,9 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
   std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
   std::vector<D3DLVERTEX> triangles;
   for (int i = 0; i < 60; ++i) {
-    const bool white = i % 3 == 0;
+    // Every fourth vertex white: flat triangles take their first, the 3k-th, so both
+    // white and coloured ones are drawn.
+    const bool white = i % 4 == 0;
     triangles.push_back(
         Vertex(coordinate(random), coordinate(random), depth(random), uv(random), uv(random),
                white ? kWhite : static_cast<int32_t>(0xFF000000u | colour(random))));

@@ -146,6 +146,8 @@ void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y
       .scale_x = static_cast<float>(texture.width) * static_cast<float>(kWeightOne),
       .scale_y = static_cast<float>(texture.height) * static_cast<float>(kWeightOne),
       .modulation = {tri.modulation[0], tri.modulation[1], tri.modulation[2]},
+      .white = tri.modulation[0] == kModulationOne && tri.modulation[1] == kModulationOne &&
+               tri.modulation[2] == kModulationOne,
       .shade_scalar =
           [](const void* context, int32_t from, int32_t to) {
             const auto& p = *static_cast<const ScalarPart*>(context);

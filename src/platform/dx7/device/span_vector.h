@@ -29,6 +29,7 @@ struct VectorSpan {
   int32_t mask_x, mask_y;  // size - 1
   float scale_x, scale_y;  // size x 256, as the filter scales a coordinate
   uint32_t modulation[3];  // of red, green, blue
+  bool white;              // all three are 2^16
   // Shades pixels [from, to) of the span the scalar way: a tail at the end of a row
   // that fills no whole vector, and the rare group whose texel positions lie beyond what
   // a vector rounds exactly.

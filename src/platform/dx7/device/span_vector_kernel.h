@@ -24,6 +24,7 @@ struct Lanes<4> {
   typedef int32_t Int __attribute__((vector_size(16)));
   typedef uint32_t Uint __attribute__((vector_size(16)));
   typedef uint16_t Pixels __attribute__((vector_size(8)));
+  typedef uint16_t Halves __attribute__((vector_size(16)));
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
@@ -36,6 +37,7 @@ struct Lanes<8> {
   typedef int32_t Int __attribute__((vector_size(32)));
   typedef uint32_t Uint __attribute__((vector_size(32)));
   typedef uint16_t Pixels __attribute__((vector_size(16)));
+  typedef uint16_t Halves __attribute__((vector_size(32)));
   static int Signs(Int v) { return _mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
@@ -70,21 +72,28 @@ static_assert(DividesBy255Exactly());
 // lanes: with P = 256 a + b, floor((P L + 255 x 2^23) / 2^24) is
 // floor((a L + floor(b L / 256) + 255 x 2^15) / 2^16), below 2^31.
 template <int N, uint32_t kLevels>
-typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint product) {
+typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulation) {
+  const auto product = texel * modulation;
   const auto high = (product >> 8) * kLevels;
   const auto low = ((product & 255u) * kLevels) >> 8;
   const auto scaled = (high + low + (255u << 15)) >> 16;
   return (scaled * 0x8081u) >> 23;
 }
 
+// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0.
+template <int N, uint32_t kLevels>
+typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel) {
+  return (((texel * kLevels + (255u << 7)) >> 8) * 0x8081u) >> 23;
+}
+
 // A channel of two texels, one in each 16-bit half of a lane, widened to 8 bits by bit
-// replication; the mask keeps the upper texel's bits out of the lower half.
-template <typename V>
-V WidenPairs(V pairs, int shift, int bits) {
-  const uint32_t mask = (1u << bits) - 1;
-  const V channel = (pairs >> shift) & (mask | mask << 16);
-  const uint32_t low_bits = (1u << (8 - bits)) - 1;
-  return (channel << (8 - bits)) | ((channel >> (2 * bits - 8)) & (low_bits | low_bits << 16));
+// replication in 16-bit lanes.
+template <int N>
+typename Lanes<N>::Uint WidenPairs(typename Lanes<N>::Uint pairs, int shift, int bits) {
+  using Halves = typename Lanes<N>::Halves;
+  const uint16_t mask = static_cast<uint16_t>((1u << bits) - 1);
+  const Halves channel = (Halves(pairs) >> shift) & mask;
+  return typename Lanes<N>::Uint((channel << (8 - bits)) | (channel >> (2 * bits - 8)));
 }
 
 // Each lane's texel at `first` and its right neighbour at `second`, as the low and the
@@ -160,19 +169,22 @@ void ShadeVectorSpan(const VectorSpan& s) {
     const Uint bottom = FetchPairs<N>(s.texels, row1 + column0, row1 + column1, at_seam);
 
     const Uint wx1 = __builtin_convertvector(position_x & 255, Uint);
-    const Uint wy1 = __builtin_convertvector(position_y & 255, Uint), wy0 = 256u - wy1;
+    const Int wy1 = position_y & 255;
     const Uint wx_pairs = (256u - wx1) | wx1 << 16;
     // One channel filtered as the scalar filter does, exactly: across by a multiply-add
-    // of each half with its weight, then down; sum(w t) x 2^16, kept in 8.8 fixed point.
+    // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
+    // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
     auto filter = [&](int shift, int bits) {
-      const Uint upper = L::MultiplyAddPairs(WidenPairs(top, shift, bits), wx_pairs);
-      const Uint lower = L::MultiplyAddPairs(WidenPairs(bottom, shift, bits), wx_pairs);
-      return (upper * wy0 + lower * wy1) >> 8;
+      const Int upper = Int(L::MultiplyAddPairs(WidenPairs<N>(top, shift, bits), wx_pairs));
+      const Int lower = Int(L::MultiplyAddPairs(WidenPairs<N>(bottom, shift, bits), wx_pairs));
+      return Uint(upper + (((lower - upper) * wy1) >> 8));
     };
-    const Uint red = Narrow<N, 31>(filter(11, 5) * s.modulation[0]);
-    const Uint green = Narrow<N, 63>(filter(5, 6) * s.modulation[1]);
-    const Uint blue = Narrow<N, 31>(filter(0, 5) * s.modulation[2]);
-    const Int color = __builtin_convertvector((red << 11) | (green << 5) | blue, Int);
+    const Uint r = filter(11, 5), g = filter(5, 6), b = filter(0, 5);
+    const Uint color565 =
+        s.white ? NarrowWhite<N, 31>(r) << 11 | NarrowWhite<N, 63>(g) << 5 | NarrowWhite<N, 31>(b)
+                : Narrow<N, 31>(r, s.modulation[0]) << 11 | Narrow<N, 63>(g, s.modulation[1]) << 5 |
+                      Narrow<N, 31>(b, s.modulation[2]);
+    const Int color = Int(color565);
 
     Pixels old_pixels;
     std::memcpy(&old_pixels, s.color_row + x, sizeof old_pixels);
