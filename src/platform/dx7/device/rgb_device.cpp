@@ -1,6 +1,7 @@
 #include "platform/dx7/device/rgb_device.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/dx7/constants.h"
@@ -46,8 +47,22 @@ bool IsInside(const D3DRECT& r, const PixelView& view) {
          r.y2 <= view.height;
 }
 
+// The clear writes two whole buffers every frame, as fast as memory takes them: the C
+// library's memset where both bytes of the value agree (black, the farthest depth),
+// else wide stores, and whole rows as one run where nothing lies between them.
+__attribute__((target_clones("avx2", "default"))) void FillRun(uint16_t* begin, size_t count,
+                                                               uint16_t value) {
+  if ((value >> 8) == (value & 255))
+    std::memset(begin, value & 255, count * sizeof value);
+  else
+    std::fill_n(begin, count, value);
+}
+
 void Fill(const PixelView& view, const D3DRECT& r, uint16_t value) {
-  for (int32_t y = r.y1; y < r.y2; ++y) std::fill(view.row(y) + r.x1, view.row(y) + r.x2, value);
+  const auto width = static_cast<size_t>(r.x2 - r.x1);
+  if (view.pitch == static_cast<std::ptrdiff_t>(width))
+    return FillRun(view.row(r.y1) + r.x1, width * static_cast<size_t>(r.y2 - r.y1), value);
+  for (int32_t y = r.y1; y < r.y2; ++y) FillRun(view.row(y) + r.x1, width, value);
 }
 
 }  // namespace
