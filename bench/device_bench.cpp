@@ -1,5 +1,5 @@
 // The software device's speed: fill rate of textured bilinear pixels, small triangles
-// per second, and the cube of the demo drawn over a cleared frame at three sizes.
+// per second, and the frame of the demo at three sizes.
 // Everything draws into plain memory surfaces; nothing waits for a display.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 
 #include "memory_surface.h"
 #include "platform/dx7/constants.h"
+#include "platform/dx7/ddraw/stretch.h"
 #include "platform/dx7/device/create_device.h"
 #include "platform/dx7/math/matrix_math.h"
 
@@ -134,8 +135,10 @@ void BM_SmallTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallTriangles)->Arg(8)->Arg(32)->Arg(128);
 
-// The demo's cube: 20-unit faces scaled by 2, 80 units ahead, tumbled, six textured
-// strips over a cleared frame. Pixels are the target's, so the figure is per frame area.
+// The demo's frame at any size: the clear, a 128 x 128 background stretched over the
+// whole target as Blt stretches it, and the cube: 20-unit faces scaled by 2, 80 units
+// ahead, tumbled, six textured strips. Pixels are the target's, so the figure is per
+// frame area and should not change with the size.
 void BM_CubeFrame(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(0));
   const int32_t height = width * 3 / 4;
@@ -166,8 +169,13 @@ void BM_CubeFrame(benchmark::State& state) {
     cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
                           static_cast<float>(i % 4 / 2)));
 
+  auto background = PatternTexture(128, 20);
+  ddraw::StretchCache stretches;
+  const PixelView target = rig.target->pixels();
   auto frame = [&] {
     rig.Clear();
+    stretches.Blt(background->pixels(), RECT{0, 0, 128, 128}, target,
+                  RECT{0, 0, target.width, target.height});
     Rig::Check(rig.device->BeginScene());
     Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0));
     for (int f = 0; f < 6; ++f) {
@@ -180,7 +188,7 @@ void BM_CubeFrame(benchmark::State& state) {
   frame();
   for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * width * height);
-  state.SetLabel("target pixels (clear + cube)");
+  state.SetLabel("target pixels (clear + background + cube)");
 }
 BENCHMARK(BM_CubeFrame)->Arg(800)->Arg(1600)->Arg(3200);
 

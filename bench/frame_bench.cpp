@@ -23,8 +23,10 @@ constexpr int kFramesPerRun = 400;
 // The colour buffer written twice (clear, background) and the depth buffer once; the
 // cube's own writes, under a tenth of these, are left out, so the bound is if anything
 // too strict.
-void FillFrameBytes(uint16_t value) {
-  static std::vector<uint16_t> color(kWidth * kHeight), depth(kWidth * kHeight);
+void FillFrameBytes(uint16_t value, size_t pixels = kWidth * kHeight) {
+  static std::vector<uint16_t> color, depth;
+  color.resize(pixels);
+  depth.resize(pixels);
   std::fill(color.begin(), color.end(), uint16_t{0});
   std::fill(depth.begin(), depth.end(), uint16_t{0xFFFF});
   std::fill(color.begin(), color.end(), value);
@@ -44,12 +46,17 @@ double RooflineSeconds() {
   return samples[samples.size() / 2];
 }
 
+// At the program's size, and at the larger ones of the device's frame benchmark, for its
+// cost per pixel.
 void BM_Roofline(benchmark::State& state) {
+  const auto width = static_cast<size_t>(state.range(0));
+  const size_t pixels = width * (width * 3 / 4);
   uint16_t value = 0;
-  for (auto _ : state) FillFrameBytes(++value);
+  for (auto _ : state) FillFrameBytes(++value, pixels);
   state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
 }
-BENCHMARK(BM_Roofline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Roofline)->Arg(kWidth)->Arg(1600)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 // One program run per iteration; the time runs from the first present to the last, so
 // start-up is not in it.
