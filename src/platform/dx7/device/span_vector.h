@@ -31,8 +31,8 @@ struct VectorSpan {
   uint32_t modulation[3];  // of red, green, blue
   bool white;              // all three are 2^16
   // Shades pixels [from, to) of the span the scalar way: a tail at the end of a row
-  // that fills no whole vector, and the rare group whose texel positions lie beyond what
-  // a vector rounds exactly.
+  // that fills no whole vector, and the rare group whose texel positions lie beyond
+  // 32 bits.
   void (*shade_scalar)(const void* scalar_context, int32_t from, int32_t to);
   const void* scalar_context;
 };

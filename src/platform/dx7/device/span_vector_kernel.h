@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #if defined(__AVX2__)
@@ -29,6 +30,7 @@ struct Lanes<4> {
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
   }
+  static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
 };
 #if defined(__AVX2__)
 template <>
@@ -42,6 +44,7 @@ struct Lanes<8> {
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
   }
+  static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
 };
 #endif
 
@@ -54,11 +57,9 @@ bool AllLanes(typename Lanes<N>::Int mask) {
   return Lanes<N>::Signs(mask) == (1 << N) - 1;
 }
 
-// x + 1.5 x 2^23 lands where floats are whole numbers and rounds to the nearest, ties
-// to even, as the scalar conversion does in the default rounding mode; exact while
-// |x| < 2^22, which the caller checks.
-constexpr float kRoundingShift = 0x1.8p23f;
-constexpr float kRoundingLimit = 0x1p22f;
+// What the rounding conversion gives for NaN and for values beyond 32 bits. The scalar
+// filter converts to 64 bits, so such lanes, and the rare -2^31 itself, go to it.
+constexpr int32_t kBeyondInt32 = INT32_MIN;
 
 // floor(n / 255) by a multiply and a shift, for the n the narrowing below produces.
 constexpr bool DividesBy255Exactly() {
@@ -152,15 +153,13 @@ void ShadeVectorSpan(const VectorSpan& s) {
     const Float v = (s.v_start + s.v_step * offset) * w;
     const Float px = u * s.scale_x - 128.0f;
     const Float py = v * s.scale_y - 128.0f;
-    const Int in_range = (px < kRoundingLimit) & (px > -kRoundingLimit) & (py < kRoundingLimit) &
-                         (py > -kRoundingLimit);
-    if (!AllLanes<N>(in_range | ~passes)) {
+    // Rounded to the nearest, ties to even, as the scalar conversion does.
+    const Int position_x = L::Round(px), position_y = L::Round(py);
+    if (AnyLane<N>(((position_x == kBeyondInt32) | (position_y == kBeyondInt32)) & passes)) {
       s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
       continue;
     }
     // Lanes that are not drawn may hold any position; masked, it still names a texel.
-    const Int position_x = __builtin_convertvector((px + kRoundingShift) - kRoundingShift, Int);
-    const Int position_y = __builtin_convertvector((py + kRoundingShift) - kRoundingShift, Int);
     const Int first_x = position_x >> 8, first_y = position_y >> 8;
     const Int column0 = first_x & s.mask_x, column1 = (first_x + 1) & s.mask_x;
     const Int row0 = (first_y & s.mask_y) * s.pitch, row1 = ((first_y + 1) & s.mask_y) * s.pitch;
