@@ -102,17 +102,17 @@ typename Lanes<N>::Uint WidenPairs(typename Lanes<N>::Uint pairs, int shift, int
 template <int N>
 typename Lanes<N>::Uint FetchPairs(const uint16_t* texels, typename Lanes<N>::Int first,
                                    typename Lanes<N>::Int second, bool at_seam) {
-#if defined(__AVX2__)
   // Away from the seam where a row wraps, the neighbour is the next texel in memory:
-  // one 32-bit gather brings both, never reading past the row's last texel.
-  if constexpr (N == 8) {
-    if (!at_seam)
-      return typename Lanes<N>::Uint(
-          _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), __m256i(first), 2));
-  }
-#endif
-  (void)at_seam;
+  // one 32-bit load brings both, never reading past the row's last texel.
   typename Lanes<N>::Uint pairs;
+  if (!at_seam) {
+    alignas(32) int32_t index[N];
+    uint32_t loaded[N];
+    std::memcpy(index, &first, sizeof index);
+    for (int k = 0; k < N; ++k) std::memcpy(&loaded[k], texels + index[k], sizeof loaded[k]);
+    std::memcpy(&pairs, loaded, sizeof pairs);
+    return pairs;
+  }
   for (int k = 0; k < N; ++k) pairs[k] = texels[first[k]] | uint32_t{texels[second[k]]} << 16;
   return pairs;
 }
