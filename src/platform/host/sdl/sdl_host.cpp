@@ -27,6 +27,12 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::StartVideo() {
   if (video_started_) return true;
+  // With neither an X nor a Wayland display named, only a console (KMS/DRM) can show the
+  // picture. Asking for it by name keeps SDL from probing Wayland, whose library would
+  // complain on stderr about a missing runtime folder ahead of the program's own error.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // Finding no display, SDL falls back to its off-screen driver, and the program would
   // run unseen with no key to end it. Such a stand-in counts as a display only when
