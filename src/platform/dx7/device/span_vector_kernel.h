@@ -117,81 +117,122 @@ typename Lanes<N>::Uint FetchPairs(const uint16_t* texels, typename Lanes<N>::In
   return pairs;
 }
 
+// What the first half of the loop leaves for the second: a group's depth test, the
+// indices of its four texels and its filter weights.
 template <int N>
-void ShadeVectorSpan(const VectorSpan& s) {
+struct Sample {
+  typename Lanes<N>::Int passes, depth, stored;
+  typename Lanes<N>::Int top0, top1, bottom0, bottom1;
+  typename Lanes<N>::Uint wx_pairs;
+  typename Lanes<N>::Int wy1;
+  bool at_seam;
+};
+
+// Depth test, perspective divide and texel positions of the group at x. False when no
+// lane is left for the second half: all failed the depth test, or the group went to
+// the scalar loop.
+template <int N>
+bool Prepare(const VectorSpan& s, int32_t x, Sample<N>& out) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
-  using Uint = typename L::Uint;
-  using Pixels = typename L::Pixels;
-
   Int lane{};
   for (int k = 0; k < N; ++k) lane[k] = k;
-  const Float lane_offset = __builtin_convertvector(lane, Float);
+  const int32_t count = s.x_end - x;
+  const Int active = lane < count;
+  const Float offset = static_cast<float>(x - s.x_begin) + __builtin_convertvector(lane, Float);
 
-  for (int32_t x = s.x_begin; x < s.x_end; x += N) {
-    // A last, partial group reads and writes whole vectors where the row has room and
-    // leaves the lanes past the span as they were.
-    const int32_t count = s.x_end - x;
-    if (count < N && x + N > s.row_width) return s.shade_scalar(s.scalar_context, x, s.x_end);
-    const Int active = lane < count;
-    const Float offset = static_cast<float>(x - s.x_begin) + lane_offset;
+  // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535.
+  Float rounded = (s.depth_start + s.depth_step * offset) + 0.5f;
+  rounded = rounded > 0.0f ? rounded : Float{};
+  rounded = rounded >= 65535.0f ? Float{} + 65535.0f : rounded;
+  out.depth = __builtin_convertvector(rounded, Int);
+  typename L::Pixels stored_pixels;
+  std::memcpy(&stored_pixels, s.depth_row + x, sizeof stored_pixels);
+  out.stored = __builtin_convertvector(stored_pixels, Int);
+  out.passes = (out.depth <= out.stored) & active;
+  if (!AnyLane<N>(out.passes)) return false;
 
-    // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535.
-    Float rounded = (s.depth_start + s.depth_step * offset) + 0.5f;
-    rounded = rounded > 0.0f ? rounded : Float{};
-    rounded = rounded >= 65535.0f ? Float{} + 65535.0f : rounded;
-    const Int depth = __builtin_convertvector(rounded, Int);
-    Pixels stored_pixels;
-    std::memcpy(&stored_pixels, s.depth_row + x, sizeof stored_pixels);
-    const Int stored = __builtin_convertvector(stored_pixels, Int);
-    const Int passes = (depth <= stored) & active;
-    if (!AnyLane<N>(passes)) continue;
+  const Float w = 1.0f / (s.w_start + s.w_step * offset);
+  const Float u = (s.u_start + s.u_step * offset) * w;
+  const Float v = (s.v_start + s.v_step * offset) * w;
+  // Rounded to the nearest, ties to even, as the scalar conversion does.
+  const Int position_x = L::Round(u * s.scale_x - 128.0f);
+  const Int position_y = L::Round(v * s.scale_y - 128.0f);
+  if (AnyLane<N>(((position_x == kBeyondInt32) | (position_y == kBeyondInt32)) & out.passes)) {
+    s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
+    return false;
+  }
+  // Lanes that are not drawn may hold any position; masked, it still names a texel.
+  const Int first_x = position_x >> 8, first_y = position_y >> 8;
+  const Int column0 = first_x & s.mask_x, column1 = (first_x + 1) & s.mask_x;
+  const Int row0 = (first_y & s.mask_y) * s.pitch, row1 = ((first_y + 1) & s.mask_y) * s.pitch;
+  out.top0 = row0 + column0;
+  out.top1 = row0 + column1;
+  out.bottom0 = row1 + column0;
+  out.bottom1 = row1 + column1;
+  out.at_seam = AnyLane<N>(column0 == s.mask_x);
+  const auto wx1 = typename L::Uint(position_x & 255);
+  out.wx_pairs = (256u - wx1) | wx1 << 16;
+  out.wy1 = position_y & 255;
+  return true;
+}
 
-    const Float w = 1.0f / (s.w_start + s.w_step * offset);
-    const Float u = (s.u_start + s.u_step * offset) * w;
-    const Float v = (s.v_start + s.v_step * offset) * w;
-    const Float px = u * s.scale_x - 128.0f;
-    const Float py = v * s.scale_y - 128.0f;
-    // Rounded to the nearest, ties to even, as the scalar conversion does.
-    const Int position_x = L::Round(px), position_y = L::Round(py);
-    if (AnyLane<N>(((position_x == kBeyondInt32) | (position_y == kBeyondInt32)) & passes)) {
-      s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
-      continue;
+// Texels, filter, modulation and the stores of a prepared group.
+template <int N>
+void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
+  using L = Lanes<N>;
+  using Int = typename L::Int;
+  using Uint = typename L::Uint;
+  using Pixels = typename L::Pixels;
+  const Uint top = FetchPairs<N>(s.texels, in.top0, in.top1, in.at_seam);
+  const Uint bottom = FetchPairs<N>(s.texels, in.bottom0, in.bottom1, in.at_seam);
+  // One channel filtered as the scalar filter does, exactly: across by a multiply-add
+  // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
+  // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
+  auto filter = [&](int shift, int bits) {
+    const Int upper = Int(L::MultiplyAddPairs(WidenPairs<N>(top, shift, bits), in.wx_pairs));
+    const Int lower = Int(L::MultiplyAddPairs(WidenPairs<N>(bottom, shift, bits), in.wx_pairs));
+    return Uint(upper + (((lower - upper) * in.wy1) >> 8));
+  };
+  const Uint r = filter(11, 5), g = filter(5, 6), b = filter(0, 5);
+  const Uint color565 =
+      s.white ? NarrowWhite<N, 31>(r) << 11 | NarrowWhite<N, 63>(g) << 5 | NarrowWhite<N, 31>(b)
+              : Narrow<N, 31>(r, s.modulation[0]) << 11 | Narrow<N, 63>(g, s.modulation[1]) << 5 |
+                    Narrow<N, 31>(b, s.modulation[2]);
+
+  Pixels old_pixels;
+  std::memcpy(&old_pixels, s.color_row + x, sizeof old_pixels);
+  const Int old_color = __builtin_convertvector(old_pixels, Int);
+  const Pixels new_color = __builtin_convertvector(in.passes ? Int(color565) : old_color, Pixels);
+  const Pixels new_depth = __builtin_convertvector(in.passes ? in.depth : in.stored, Pixels);
+  std::memcpy(s.color_row + x, &new_color, sizeof new_color);
+  std::memcpy(s.depth_row + x, &new_depth, sizeof new_depth);
+}
+
+// The loop in two halves over a few groups at a time: the divides and conversions of
+// several groups, then their texel loads and filters. Each half's groups are
+// independent of each other, so the processor overlaps them; one group start to end
+// is a long chain of latencies that it could not.
+template <int N>
+void ShadeVectorSpan(const VectorSpan& s) {
+  constexpr int kGroups = 4;
+  Sample<N> samples[kGroups];
+  bool prepared[kGroups];
+  for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
+    int groups = 0;
+    for (; groups < kGroups && x + groups * N < s.x_end; ++groups) {
+      // A last, partial group reads and writes whole vectors where the row has room and
+      // leaves the lanes past the span as they were.
+      const int32_t group_x = x + groups * N;
+      if (s.x_end - group_x < N && group_x + N > s.row_width) {
+        s.shade_scalar(s.scalar_context, group_x, s.x_end);
+        break;
+      }
+      prepared[groups] = Prepare<N>(s, group_x, samples[groups]);
     }
-    // Lanes that are not drawn may hold any position; masked, it still names a texel.
-    const Int first_x = position_x >> 8, first_y = position_y >> 8;
-    const Int column0 = first_x & s.mask_x, column1 = (first_x + 1) & s.mask_x;
-    const Int row0 = (first_y & s.mask_y) * s.pitch, row1 = ((first_y + 1) & s.mask_y) * s.pitch;
-    const bool at_seam = AnyLane<N>(column0 == s.mask_x);
-    const Uint top = FetchPairs<N>(s.texels, row0 + column0, row0 + column1, at_seam);
-    const Uint bottom = FetchPairs<N>(s.texels, row1 + column0, row1 + column1, at_seam);
-
-    const Uint wx1 = __builtin_convertvector(position_x & 255, Uint);
-    const Int wy1 = position_y & 255;
-    const Uint wx_pairs = (256u - wx1) | wx1 << 16;
-    // One channel filtered as the scalar filter does, exactly: across by a multiply-add
-    // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
-    // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
-    auto filter = [&](int shift, int bits) {
-      const Int upper = Int(L::MultiplyAddPairs(WidenPairs<N>(top, shift, bits), wx_pairs));
-      const Int lower = Int(L::MultiplyAddPairs(WidenPairs<N>(bottom, shift, bits), wx_pairs));
-      return Uint(upper + (((lower - upper) * wy1) >> 8));
-    };
-    const Uint r = filter(11, 5), g = filter(5, 6), b = filter(0, 5);
-    const Uint color565 =
-        s.white ? NarrowWhite<N, 31>(r) << 11 | NarrowWhite<N, 63>(g) << 5 | NarrowWhite<N, 31>(b)
-                : Narrow<N, 31>(r, s.modulation[0]) << 11 | Narrow<N, 63>(g, s.modulation[1]) << 5 |
-                      Narrow<N, 31>(b, s.modulation[2]);
-    const Int color = Int(color565);
-
-    Pixels old_pixels;
-    std::memcpy(&old_pixels, s.color_row + x, sizeof old_pixels);
-    const Int old_color = __builtin_convertvector(old_pixels, Int);
-    const Pixels new_color = __builtin_convertvector(passes ? color : old_color, Pixels);
-    const Pixels new_depth = __builtin_convertvector(passes ? depth : stored, Pixels);
-    std::memcpy(s.color_row + x, &new_color, sizeof new_color);
-    std::memcpy(s.depth_row + x, &new_depth, sizeof new_depth);
+    for (int g = 0; g < groups; ++g)
+      if (prepared[g]) Finish<N>(s, x + g * N, samples[g]);
   }
 }
 
