@@ -1,5 +1,6 @@
-// The software device's speed: fill rate of textured bilinear pixels, small triangles
-// per second, and the frame of the demo at three sizes.
+// The software device's speed: the clear, fill rate of textured bilinear pixels, small
+// triangles per second, and the frame of the demo at three sizes. The stretching copy
+// has its own benchmark beside its tests (tests/ddraw/stretch_bench.cpp).
 // Everything draws into plain memory surfaces; nothing waits for a display.
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,15 @@ struct Rig {
 D3DLVERTEX Vertex(float x, float y, float z, float tu, float tv) {
   return math::CreateD3DLVertex(x, y, z, kWhite, 1, tu, tv);
 }
+
+// The clear of colour and depth at the program's size, as every frame starts.
+void BM_Clear(benchmark::State& state) {
+  Rig rig(800, 600);
+  for (auto _ : state) rig.Clear();
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+  state.SetLabel("pixels of colour and depth");
+}
+BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
 
 // A quad 20 units ahead that covers the whole screen (x +-20, y +-20): one full-screen
 // fill per iteration in the state mix that the arguments name.
