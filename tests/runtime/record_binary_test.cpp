@@ -106,11 +106,8 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
             "quavlin-record: cannot write " + (blocked / "frame-00002.png").string() + "\n");
   EXPECT_TRUE(fs::exists(blocked / "tones.csv"));
 
-  for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
-    EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
-}
-
-TEST_F(RecordBinaryTest, TimingPrintsStartUpAndPeakMemoryOnStdout) {
+  // --timing adds two lines on stdout. In this test rather than its own: recorders
+  // running side by side would share the scratch files beside the binary.
   const fs::path printed = folder_ / "stdout";
   const Outcome timed =
       Run("--frames 2 --timing --out " + (folder_ / "timed").string() + " >" + printed.string());
@@ -120,6 +117,9 @@ TEST_F(RecordBinaryTest, TimingPrintsStartUpAndPeakMemoryOnStdout) {
       std::regex(
           "start-up to first frame: [0-9]+\\.[0-9]{2} ms\npeak memory: [0-9]+\\.[0-9] MB\n")))
       << ReadAll(printed);
+
+  for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
+    EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
 }
 
 }  // namespace
