@@ -14,7 +14,11 @@
 
 #include "platform/dx7/device/span_vector.h"
 
+// Unnamed, so that each including file has its own copy: the same names are compiled
+// for SSE2 in one file and for AVX2 in the other, and the linker must never take one
+// for the other.
 namespace dx7::device::vector_kernel {
+namespace {
 
 // Spelt out per width: GCC drops a vector_size that depends on a template argument.
 template <int N>
@@ -236,4 +240,5 @@ void ShadeVectorSpan(const VectorSpan& s) {
   }
 }
 
+}  // namespace
 }  // namespace dx7::device::vector_kernel
