@@ -14,13 +14,16 @@ between its save and its load. Exit status 0 when every case behaved, 1 otherwis
 
 import os
 import pwd
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+# The e2e tests' helpers for a virtual X display of our own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xdisplay import VirtualDisplay, read_file, stop  # noqa: E402
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
 RUN_TIMEOUT_S = 120.0
@@ -33,49 +36,8 @@ RECORD_FRAMES = "3"
 UNPRIVILEGED = "nobody"
 
 
-def stop(process):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-def read_file(path):
-    with open(path, errors="replace") as file:
-        return file.read()
-
-
-def start_xvfb(log_path):
-    """Xvfb on the first free display number; returns (process, ":N") or raises."""
-    read_end, write_end = os.pipe()
-    with open(log_path, "wb") as log:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-screen", "0", "1024x768x24"],
-                                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                                stdout=log, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    number, deadline = b"", time.monotonic() + WINDOW_TIMEOUT_S
-    try:
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                stop(xvfb)
-                raise RuntimeError("Xvfb did not start:\n" + read_file(log_path))
-            number += chunk
-    finally:
-        os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
-
-
 def window_shown(display):
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], env={**os.environ, "DISPLAY": display},
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    return tree.returncode == 0 and '"Quavlin"' in tree.stdout
+    return bool(display.windows("Quavlin"))
 
 
 def program_environment(display):
@@ -114,7 +76,7 @@ class Case:
 def message_of(stderr):
     """The last line the program said, without SDL's own notices."""
     lines = [line for line in stderr.splitlines()
-             if line.strip() and not line.startswith(("CRITICAL:", "error: XDG_RUNTIME_DIR"))]
+             if line.strip() and not line.startswith("CRITICAL:")]
     return lines[-1] if lines else "(none)"
 
 
@@ -136,10 +98,8 @@ def run_demo_until_signal(case, signal_number, extra_env=None):
     """Runs quavlin on its own Xvfb until its window is up and it has run a while, then
     sends the signal; returns (status, message, display given back)."""
     errors_path = os.path.join(case.work, "stderr.txt")
-    xvfb = program = None
-    try:
-        xvfb, display = start_xvfb(os.path.join(case.work, "xvfb.log"))
-        env = program_environment(display)
+    with VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        env = program_environment(display.name)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = os.path.join(case.work, "audio.raw")
         env.update(extra_env or {})
@@ -147,25 +107,25 @@ def run_demo_until_signal(case, signal_number, extra_env=None):
             program = subprocess.Popen([case.binary], cwd=case.work, env=env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=errors)
-        deadline = time.monotonic() + WINDOW_TIMEOUT_S
-        while (program.poll() is None and time.monotonic() < deadline
-               and not window_shown(display)):
-            time.sleep(0.1)
-        if program.poll() is None:
-            time.sleep(RUN_BEFORE_SIGNAL_S)
-        if program.poll() is not None:
-            return program.returncode, message_of(read_file(errors_path)), False
-        program.send_signal(signal_number)
         try:
-            status = program.wait(timeout=END_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            return "still running", message_of(read_file(errors_path)), False
-        # The server outlives the program and has no window of it left.
-        given_back = xvfb.poll() is None and not window_shown(display)
-        return status, message_of(read_file(errors_path)), given_back
-    finally:
-        stop(program)
-        stop(xvfb)
+            deadline = time.monotonic() + WINDOW_TIMEOUT_S
+            while (program.poll() is None and time.monotonic() < deadline
+                   and not window_shown(display)):
+                time.sleep(0.1)
+            if program.poll() is None:
+                time.sleep(RUN_BEFORE_SIGNAL_S)
+            if program.poll() is not None:
+                return program.returncode, message_of(read_file(errors_path)), False
+            program.send_signal(signal_number)
+            try:
+                status = program.wait(timeout=END_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                return "still running", message_of(read_file(errors_path)), False
+            # The server outlives the program and has no window of it left.
+            given_back = display.xvfb.poll() is None and not window_shown(display)
+            return status, message_of(read_file(errors_path)), given_back
+        finally:
+            stop(program)
 
 
 def no_display(case, tools):
