@@ -7,29 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "measured_tone.h"
+
 namespace {
 
-// Frequency from the spacing of upward zero crossings, each placed between its two
-// samples by linear interpolation. The fades are left out: they change the amplitude,
-// not the period, but near zero amplitude rounding moves the crossings.
-double MeasuredHz(const std::vector<int16_t>& samples, int sampleRate, int skip) {
-  std::vector<double> crossings;
-  for (size_t i = skip + 1; i + skip < samples.size(); ++i) {
-    if (samples[i - 1] < 0 && samples[i] >= 0) {
-      const double a = samples[i - 1], b = samples[i];
-      crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-    }
-  }
-  if (crossings.size() < 2) return 0;
-  const double period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
-  return sampleRate / period;
-}
-
-int PeakIn(const std::vector<int16_t>& samples, size_t from, size_t to) {
-  int peak = 0;
-  for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
-  return peak;
-}
+using testing_tone::MeasuredHz;
+using testing_tone::PeakIn;
 
 struct ToneCase {
   int hz, ms, sampleRate;
