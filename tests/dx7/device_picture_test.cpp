@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "cube_model.h"
 #include "device_fixture.h"
 #include "platform/dx7/device/formats.h"
 
@@ -70,21 +71,6 @@ TEST(DeviceCulling, TheDefaultCullsWhatRunsCounterClockwiseOnScreen) {
   const D3DLVERTEX clockwise[3] = {counter[0], counter[2], counter[1]};
   ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, clockwise, 3, 0), Status::Ok);
   EXPECT_EQ(target->at(300, 200), kWhite565);
-}
-
-// The program's cube: 24 vertices, four per face, each face one strip.
-std::vector<D3DLVERTEX> Cube() {
-  const float corners[24][3] = {{-10, -10, -10}, {-10, 10, -10},  {10, -10, -10},  {10, 10, -10},
-                                {10, -10, -10},  {10, 10, -10},   {10, -10, 10},   {10, 10, 10},
-                                {10, -10, 10},   {10, 10, 10},    {-10, -10, 10},  {-10, 10, 10},
-                                {-10, -10, 10},  {-10, 10, 10},   {-10, -10, -10}, {-10, 10, -10},
-                                {-10, 10, -10},  {-10, 10, 10},   {10, 10, -10},   {10, 10, 10},
-                                {-10, -10, 10},  {-10, -10, -10}, {10, -10, 10},   {10, -10, -10}};
-  std::vector<D3DLVERTEX> cube;
-  for (int i = 0; i < 24; ++i)
-    cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
-                          static_cast<float>(i % 4 / 2)));
-  return cube;
 }
 
 std::shared_ptr<MemorySurface> CoordinateTexture();
