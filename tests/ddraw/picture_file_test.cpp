@@ -142,6 +142,11 @@ TEST_F(PictureFileTest, BadFilesFailByName) {
   WriteFile(NativeFile("noend.jpg"), noEnd);
   // The frame header: marker, 2 length bytes, precision, then height and width.
   WriteFile(NativeFile("huge.jpg"), WithFrameHeader(jpeg_, 5, {0x23, 0x28, 0x23, 0x28}));
+  WriteFile(NativeFile("giant.jpg"), WithFrameHeader(jpeg_, 5, {0xEA, 0x60, 0xEA, 0x60}));
+  // A PNG's signature and the start of its header chunk, under a JPEG's name.
+  WriteFile(NativeFile("png.jpg"),
+            {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,  0, 0, 13, 'I', 'H', 'D',
+             'R',  0,   0,   0,   16,   0,    0,    0,    16, 8, 2, 0,  0,   0});
   WriteFile(NativeFile("badlength.jpg"), WithFrameHeader(jpeg_, 2, {0x00, 0x02}));
   WriteFile(NativeFile("real.jpg"), jpeg_);
   std::filesystem::create_symlink(NativeFile("real.jpg"), NativeFile("link.jpg"));
@@ -158,7 +163,9 @@ TEST_F(PictureFileTest, BadFilesFailByName) {
            {"empty.jpg", Status::NotAPicture},
            {"half.jpg", Status::CorruptPicture},
            {"noend.jpg", Status::CorruptPicture},
-           {"huge.jpg", Status::PictureTooLarge},  // 9000 x 9000
+           {"huge.jpg", Status::PictureTooLarge},   // 9000 x 9000
+           {"giant.jpg", Status::PictureTooLarge},  // 60000 x 60000
+           {"png.jpg", Status::NotAPicture},
            {"badlength.jpg", Status::CorruptPicture},
            {"link.jpg", Status::LinkNotFollowed},
            {"folder.jpg", Status::NotAPicture},
