@@ -7,9 +7,12 @@
 namespace record {
 
 namespace {
-// Two frames waiting per worker keep every worker busy without holding more.
-constexpr size_t kQueuedPerThread = 2;
-constexpr int kMaxThreads = 8;
+// A frame waiting per worker keeps every worker busy; each frame held costs a
+// frame's pixels, so no more are held.
+constexpr size_t kQueuedPerThread = 1;
+// Beyond three workers the recording gets faster but its memory passes what a
+// recorder beside a desktop should take.
+constexpr int kMaxThreads = 3;
 }  // namespace
 
 int FrameWriterThreads() {
@@ -24,15 +27,24 @@ FrameWriter::FrameWriter(int threads) : capacity_(kQueuedPerThread * std::max(th
 FrameWriter::~FrameWriter() { Finish(); }
 
 void FrameWriter::Submit(std::filesystem::path path, const host::Frame& frame) {
-  Job job{std::move(path), frame.width, frame.height, {}};
-  job.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
-  for (int y = 0; y < frame.height; ++y)
-    std::copy_n(frame.pixels + y * frame.pitch, frame.width,
-                job.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width);
-
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < capacity_; });
-  queue_.push_back(std::move(job));
+  // A buffer a worker has finished with, so that the frames held never exceed the
+  // queue and the workers, however long the recording.
+  std::vector<uint16_t> pixels;
+  if (!spare_.empty()) {
+    pixels = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  lock.unlock();
+
+  pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+  for (int y = 0; y < frame.height; ++y)
+    std::copy_n(frame.pixels + y * frame.pitch, frame.width,
+                pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width);
+
+  lock.lock();
+  queue_.push_back(Job{std::move(path), frame.width, frame.height, std::move(pixels)});
   changed_.notify_all();
 }
 
@@ -70,6 +82,7 @@ void FrameWriter::Work() {
     lock.lock();
 
     --busy_;
+    spare_.push_back(std::move(job.pixels));
     if (!written && !firstFailure_) firstFailure_ = job.path;
     changed_.notify_all();
   }

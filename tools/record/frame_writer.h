@@ -1,6 +1,7 @@
 // Writes frames as PNGs on worker threads. Compressing a frame takes longer than
 // rendering one, so the program goes on with the next frame meanwhile. Each frame is
-// copied on submission: the host's pixels are only valid during its callback.
+// copied on submission, into a buffer a worker has finished with: the host's pixels are
+// only valid during its callback.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +25,7 @@ class FrameWriter {
   FrameWriter& operator=(const FrameWriter&) = delete;
 
   // Waits while the queue is full, which bounds the memory a fast renderer can take.
+  // Called from one thread, the renderer's.
   void Submit(std::filesystem::path path, const host::Frame& frame);
 
   // True once a write has failed; later frames are still written.
@@ -45,6 +47,7 @@ class FrameWriter {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;
+  std::vector<std::vector<uint16_t>> spare_;
   size_t busy_ = 0;
   bool closing_ = false;
   std::optional<std::filesystem::path> firstFailure_;
