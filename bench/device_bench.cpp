@@ -1,6 +1,6 @@
 // The software device's speed: the clear, fill rate of textured bilinear pixels, small
-// triangles per second, and the frame of the demo at three sizes. The stretching copy
-// has its own benchmark beside its tests (tests/ddraw/stretch_bench.cpp).
+// triangles per second, and the frame of the demo at three sizes (stretch_bench.cpp
+// times the stretching copy).
 // Everything draws into plain memory surfaces; nothing waits for a display.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "cube_model.h"
 #include "memory_surface.h"
 #include "platform/dx7/constants.h"
 #include "platform/dx7/ddraw/stretch.h"
@@ -168,16 +169,7 @@ void BM_CubeFrame(benchmark::State& state) {
   world._43 = 50.0f;
   Rig::Check(rig.device->SetTransform(D3DTRANSFORMSTATE_WORLD, world));
 
-  const float corners[24][3] = {{-10, -10, -10}, {-10, 10, -10},  {10, -10, -10},  {10, 10, -10},
-                                {10, -10, -10},  {10, 10, -10},   {10, -10, 10},   {10, 10, 10},
-                                {10, -10, 10},   {10, 10, 10},    {-10, -10, 10},  {-10, 10, 10},
-                                {-10, -10, 10},  {-10, 10, 10},   {-10, -10, -10}, {-10, 10, -10},
-                                {-10, 10, -10},  {-10, 10, 10},   {10, 10, -10},   {10, 10, 10},
-                                {-10, -10, 10},  {-10, -10, -10}, {10, -10, 10},   {10, -10, -10}};
-  std::vector<D3DLVERTEX> cube;
-  for (int i = 0; i < 24; ++i)
-    cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
-                          static_cast<float>(i % 4 / 2)));
+  const std::vector<D3DLVERTEX> cube = testing::Cube();
 
   auto background = PatternTexture(128, 20);
   ddraw::StretchCache stretches;

@@ -1,11 +1,11 @@
 // The program's cube as the device sees it: 24 vertices, four per face, each face one
-// strip whose first triangle runs clockwise seen from outside. Kept apart from the
-// program's own table, so that the device is checked against an independent copy.
+// strip whose first triangle runs clockwise seen from outside; white, specular 1. Kept apart from
+// the program's own table, so that the device is checked against an independent copy.
 #pragma once
 
 #include <vector>
 
-#include "device_fixture.h"
+#include "platform/dx7/math/matrix_math.h"
 
 namespace dx7::testing {
 
@@ -18,8 +18,9 @@ inline std::vector<D3DLVERTEX> Cube() {
                                 {-10, -10, 10},  {-10, -10, -10}, {10, -10, 10},   {10, -10, -10}};
   std::vector<D3DLVERTEX> cube;
   for (int i = 0; i < 24; ++i)
-    cube.push_back(Vertex(corners[i][0], corners[i][1], corners[i][2], static_cast<float>(i % 2),
-                          static_cast<float>(i % 4 / 2)));
+    cube.push_back(math::CreateD3DLVertex(corners[i][0], corners[i][1], corners[i][2], -1, 1,
+                                          static_cast<float>(i % 2),
+                                          static_cast<float>(i % 4 / 2)));
   return cube;
 }
 
