@@ -43,11 +43,7 @@ TEST(CubeFrames, NoFrameShowsMoreThanThreeFacesAndEveryFrameShowsOne) {
   auto target = MemorySurface::WithDepth(800, 600);
   std::shared_ptr<Direct3DDevice7> device;
   ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
-  D3DMATRIX view, projection;
-  math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-  math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
-  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
+  ASSERT_TRUE(SetProgramCamera(*device));
   const std::vector<D3DLVERTEX> cube = Cube();
   const D3DRECT whole{0, 0, 800, 600};
 

@@ -79,11 +79,7 @@ TEST(DeviceCube, SeenStraightOnOnlyTheFrontFaceShowsItsPictureTurnedAQuarter) {
   auto target = MemorySurface::WithDepth(800, 600);
   std::shared_ptr<Direct3DDevice7> device;
   ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
-  D3DMATRIX view, projection;
-  math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-  math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
-  ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
+  ASSERT_TRUE(SetProgramCamera(*device));
   auto texture = CoordinateTexture();
   ASSERT_EQ(device->BeginScene(), Status::Ok);
   const std::vector<D3DLVERTEX> cube = Cube();
@@ -343,11 +339,7 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
       auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
       rgb->UseGeneralSpanFunction(path == kGeneral);
       if (path == kSse2) rgb->UseVectorWidth(device::VectorWidth::kSse2);
-      D3DMATRIX view, projection;
-      math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-      math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-      ASSERT_EQ(rgb->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
-      ASSERT_EQ(rgb->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
+      ASSERT_TRUE(SetProgramCamera(*rgb));
       const States& s = mixes[m];
       ASSERT_EQ(rgb->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
       ASSERT_EQ(rgb->SetRenderState(D3DRENDERSTATE_ZENABLE, s.z_enable), Status::Ok);
