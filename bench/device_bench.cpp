@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "cube_model.h"
 #include "memory_surface.h"
 #include "platform/dx7/constants.h"
-#include "platform/dx7/ddraw/stretch.h"
+#include "platform/dx7/ddraw/surface.h"
+#include "platform/dx7/ddraw/surface_request.h"
 #include "platform/dx7/device/create_device.h"
 #include "platform/dx7/math/matrix_math.h"
 
@@ -31,12 +33,14 @@ std::shared_ptr<MemorySurface> PatternTexture(int32_t size, uint32_t seed) {
   return texture;
 }
 
-// A device with the demo's camera and states on a target of the given size.
+// A device with the demo's camera and states on a target of the given size, or on the
+// given target with its depth buffer attached.
 struct Rig {
-  std::shared_ptr<MemorySurface> target;
+  std::shared_ptr<SoftwareSurface> target;
   std::shared_ptr<Direct3DDevice7> device;
 
-  Rig(int32_t width, int32_t height) : target(MemorySurface::WithDepth(width, height)) {
+  Rig(int32_t width, int32_t height) : Rig(MemorySurface::WithDepth(width, height)) {}
+  explicit Rig(std::shared_ptr<SoftwareSurface> render_target) : target(std::move(render_target)) {
     if (Failed(CreateRgbDevice(target, device))) throw std::runtime_error("no device");
     D3DMATRIX view, projection, world;
     math::IdentityMatrix(world);
@@ -56,7 +60,7 @@ struct Rig {
   }
 
   void Clear() {
-    const D3DRECT whole[1] = {{0, 0, target->pixels().width, target->pixels().height}};
+    const D3DRECT whole[1] = {{0, 0, target->description().width, target->description().height}};
     Check(device->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
   }
 
@@ -146,14 +150,27 @@ void BM_SmallTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallTriangles)->Arg(8)->Arg(32)->Arg(128);
 
-// The demo's frame at any size: the clear, a 128 x 128 background stretched over the
-// whole target as Blt stretches it, and the cube: 20-unit faces scaled by 2, 80 units
-// ahead, tumbled, six textured strips. Pixels are the target's, so the figure is per
-// frame area and should not change with the size.
+// A surface as DirectDraw makes it, with the memory behaviour of the program's own.
+std::shared_ptr<ddraw::Surface> DirectDrawSurface(ddraw::SurfaceKind kind, int32_t caps,
+                                                  int32_t width, int32_t height) {
+  ddraw::SurfaceRequest request;
+  request.kind = kind;
+  request.caps = caps;
+  return std::make_shared<ddraw::Surface>(ddraw::DescribeSurface(request, width, height));
+}
+
+// The demo's frame at any size on DirectDraw's surfaces: the clear, a 128 x 128
+// background stretched over the whole target by Blt, and the cube: 20-unit faces scaled
+// by 2, 80 units ahead, tumbled, six textured strips. Pixels are the target's, so the
+// figure is per frame area and should not change with the size.
 void BM_CubeFrame(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(0));
   const int32_t height = width * 3 / 4;
-  Rig rig(width, height);
+  auto target = DirectDrawSurface(ddraw::SurfaceKind::kColor,
+                                  DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height);
+  Rig::Check(target->AddAttachedSurface(
+      DirectDrawSurface(ddraw::SurfaceKind::kDepthBuffer, DDSCAPS_ZBUFFER, width, height)));
+  Rig rig(target);
   std::vector<std::shared_ptr<MemorySurface>> textures;
   for (uint32_t f = 0; f < 6; ++f) textures.push_back(PatternTexture(512, 10 + f));
 
@@ -172,12 +189,10 @@ void BM_CubeFrame(benchmark::State& state) {
   const std::vector<D3DLVERTEX> cube = testing::Cube();
 
   auto background = PatternTexture(128, 20);
-  ddraw::StretchCache stretches;
-  const PixelView target = rig.target->pixels();
   auto frame = [&] {
     rig.Clear();
-    stretches.Blt(background->pixels(), RECT{0, 0, 128, 128}, target,
-                  RECT{0, 0, target.width, target.height});
+    Rig::Check(
+        target->Blt(RECT{0, 0, width, height}, background, RECT{0, 0, 128, 128}, DDBLT_WAIT));
     Rig::Check(rig.device->BeginScene());
     Rig::Check(rig.device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0));
     for (int f = 0; f < 6; ++f) {

@@ -54,13 +54,14 @@ TEST_F(DisplayTest, TheProgramsSetUpSequenceSucceedsAndClearFillsColourAndDepth)
   ASSERT_EQ(d3d->CreateDevice(guid, backBuffer_, device), Status::Ok);
 
   // Something in both buffers first, so the clear has work to show.
-  const PixelView color = Software(backBuffer_)->pixels();
-  const PixelView depth = Software(zBuffer)->pixels();
-  color.row(300)[400] = 0xFFFF;
-  depth.row(0)[0] = 7;
+  Software(backBuffer_)->pixels().row(300)[400] = 0xFFFF;
+  Software(zBuffer)->pixels().row(0)[0] = 7;
   const D3DRECT whole{0, 0, 800, 600};
   ASSERT_EQ(device->Clear(1, {&whole, 1}, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
             Status::Ok);
+  // Fetched again, as every reader does: the clear may only be owed until then.
+  const PixelView color = Software(backBuffer_)->pixels();
+  const PixelView depth = Software(zBuffer)->pixels();
   for (int32_t y = 0; y < 600; ++y) {
     ASSERT_TRUE(std::all_of(color.row(y), color.row(y) + 800, [](uint16_t p) { return p == 0; }))
         << "colour row " << y;

@@ -12,6 +12,10 @@
 
 namespace dx7 {
 
+namespace memory {
+class DeferredFill;
+}
+
 // A block of 16-bit pixels: RGB 5-6-5 colour, or 16-bit depth. `pitch` counts pixels.
 struct PixelView {
   uint16_t* data = nullptr;
@@ -29,11 +33,22 @@ struct ColorKeyRange {
   bool contains(uint16_t texel) const { return texel >= low && texel <= high; }
 };
 
+// The memory of a surface as a drawer sees it: the pixels, and the fill still owed to
+// them (nullptr where nothing ever is). Whoever reads or writes pixels through `view`
+// first makes real what it touches (memory/deferred_fill.h).
+struct DrawingPixels {
+  PixelView view;
+  memory::DeferredFill* fill = nullptr;
+};
+
 class SoftwareSurface : public DirectDrawSurface7 {
  public:
   // The memory this surface draws into at this moment. For a surface of a flipping
   // chain it changes with each flip, so callers fetch it per operation, never keep it.
   virtual PixelView pixels() = 0;
+  // The same memory with its fill still owed, for drawers that pay only for what they
+  // touch. pixels() pays the whole fill first, so nobody else ever sees it owed.
+  virtual DrawingPixels drawingPixels() { return {pixels(), nullptr}; }
   virtual const DDSURFACEDESC2& description() const = 0;
   // The depth buffer attached with AddAttachedSurface, or nullptr.
   virtual std::shared_ptr<SoftwareSurface> attachedDepthBuffer() = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/dx7/memory/bulk_store.h"
+
 namespace dx7::ddraw {
 namespace {
 
@@ -143,8 +145,11 @@ void CopyOut(const PixelView& from, std::vector<uint16_t>& to) {
 }
 
 void CopyIn(const std::vector<uint16_t>& from, const PixelView& to) {
+  // A whole surface is one run, which at large sizes is stored past the caches.
+  if (to.pitch == to.width) return memory::CopyPixels(from.data(), from.size(), to.data);
   for (int32_t y = 0; y < to.height; ++y)
-    std::copy_n(from.data() + static_cast<size_t>(y) * to.width, to.width, to.row(y));
+    memory::CopyPixels(from.data() + static_cast<size_t>(y) * to.width,
+                       static_cast<size_t>(to.width), to.row(y));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ bool InsideAndNonEmpty(const RECT& rect, const PixelView& view) {
          rect.right <= view.width && rect.bottom <= view.height;
 }
 
+bool IsWhole(const RECT& rect, const PixelView& view) {
+  return rect.left == 0 && rect.top == 0 && rect.right == view.width && rect.bottom == view.height;
+}
+
 }  // namespace
 
 Surface::Surface(const DDSURFACEDESC2& desc)
@@ -29,10 +33,17 @@ Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, b
 
 bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
 
+DrawingPixels Surface::drawingPixels() {
+  if (!chain_) return {PixelView{memory_.data(), desc_.width, desc_.height, desc_.width}, &fill_};
+  const int side = front_ ? chain_->front : 1 - chain_->front;
+  return {PixelView{chain_->buffers[side].data(), desc_.width, desc_.height, desc_.width},
+          &chain_->fills[side]};
+}
+
 PixelView Surface::pixels() {
-  std::vector<uint16_t>& memory =
-      chain_ ? chain_->buffers[front_ ? chain_->front : 1 - chain_->front] : memory_;
-  return PixelView{memory.data(), desc_.width, desc_.height, desc_.width};
+  const DrawingPixels drawing = drawingPixels();
+  drawing.fill->MakeRealAll(drawing.view);
+  return drawing.view;
 }
 
 Status Surface::GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) {
@@ -86,11 +97,18 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
   if (!from) return Status::InvalidObject;
   if (isDepthBuffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER)) return Status::InvalidCaps;
   if (lost()) return Status::SurfaceLost;
-  const PixelView dest = pixels();
+  // The source first: when it is this surface, what it owes is paid before the copy.
   const PixelView sourcePixels = from->pixels();
-  if (!InsideAndNonEmpty(destRect, dest) || !InsideAndNonEmpty(sourceRect, sourcePixels))
+  const DrawingPixels dest = drawingPixels();
+  if (!InsideAndNonEmpty(destRect, dest.view) || !InsideAndNonEmpty(sourceRect, sourcePixels))
     return Status::InvalidRect;
-  stretches_.Blt(sourcePixels, sourceRect, dest, destRect);
+  // The copy is opaque: a rectangle over the whole surface replaces every pixel, so a
+  // fill still owed there would only be written to be overwritten.
+  if (IsWhole(destRect, dest.view))
+    dest.fill->Forget();
+  else
+    dest.fill->MakeReal(dest.view, destRect.left, destRect.right, destRect.top, destRect.bottom);
+  stretches_.Blt(sourcePixels, sourceRect, dest.view, destRect);
   return Status::Ok;
 }
 

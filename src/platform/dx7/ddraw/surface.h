@@ -1,6 +1,8 @@
 // The software DirectDrawSurface7. A surface either owns its memory (colour surfaces
 // and depth buffers) or is one side of a flipping chain, whose two buffers trade
-// places at each flip: pixels() always gives the memory behind the side right now.
+// places at each flip: pixels() always gives the memory behind the side right now. A
+// clear of the whole surface may still be owed to that memory (memory/deferred_fill.h);
+// pixels() pays it, drawingPixels() leaves it to the drawer.
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 
 #include "platform/dx7/ddraw/display.h"
 #include "platform/dx7/ddraw/stretch.h"
+#include "platform/dx7/memory/deferred_fill.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::ddraw {
@@ -22,6 +25,8 @@ struct FlipChain {
   std::shared_ptr<Display> display;
   uint64_t tenure = 0;
   std::array<std::vector<uint16_t>, 2> buffers;
+  // What each buffer still owes; it belongs to the memory, so it trades places with it.
+  std::array<memory::DeferredFill, 2> fills;
   int front = 0;
 
   bool lost() const { return !display->Holds(tenure); }
@@ -46,6 +51,7 @@ class Surface final : public SoftwareSurface {
   Status Flip(const SurfacePtr& target, int32_t flags) override;
 
   PixelView pixels() override;
+  DrawingPixels drawingPixels() override;
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depthBuffer_; }
   std::optional<ColorKeyRange> sourceColorKey() const override { return colorKey_; }
@@ -56,6 +62,7 @@ class Surface final : public SoftwareSurface {
 
   DDSURFACEDESC2 desc_;
   std::vector<uint16_t> memory_;
+  memory::DeferredFill fill_;
   std::shared_ptr<FlipChain> chain_;
   bool front_ = false;
   std::shared_ptr<Surface> backBuffer_;

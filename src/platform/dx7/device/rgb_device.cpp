@@ -1,7 +1,6 @@
 #include "platform/dx7/device/rgb_device.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <utility>
 
 #include "platform/dx7/constants.h"
@@ -12,6 +11,8 @@
 #include "platform/dx7/device/raster.h"
 #include "platform/dx7/device/setup.h"
 #include "platform/dx7/math/matrix_math.h"
+#include "platform/dx7/memory/bulk_store.h"
+#include "platform/dx7/memory/deferred_fill.h"
 
 namespace dx7 {
 
@@ -47,22 +48,30 @@ bool IsInside(const D3DRECT& r, const PixelView& view) {
          r.y2 <= view.height;
 }
 
-// The clear writes two whole buffers every frame, as fast as memory takes them: the C
-// library's memset where both bytes of the value agree (black, the farthest depth),
-// else wide stores, and whole rows as one run where nothing lies between them.
-__attribute__((target_clones("avx2", "default"))) void FillRun(uint16_t* begin, size_t count,
-                                                               uint16_t value) {
-  if ((value >> 8) == (value & 255))
-    std::memset(begin, value & 255, count * sizeof value);
-  else
-    std::fill_n(begin, count, value);
+bool IsWhole(const D3DRECT& r, const PixelView& view) {
+  return r.x1 == 0 && r.y1 == 0 && r.x2 == view.width && r.y2 == view.height;
 }
 
 void Fill(const PixelView& view, const D3DRECT& r, uint16_t value) {
   const auto width = static_cast<size_t>(r.x2 - r.x1);
+  // Whole rows with nothing between them are one run.
   if (view.pitch == static_cast<std::ptrdiff_t>(width))
-    return FillRun(view.row(r.y1) + r.x1, width * static_cast<size_t>(r.y2 - r.y1), value);
-  for (int32_t y = r.y1; y < r.y2; ++y) FillRun(view.row(y) + r.x1, width, value);
+    return memory::FillPixels(view.row(r.y1) + r.x1, width * static_cast<size_t>(r.y2 - r.y1),
+                              value);
+  for (int32_t y = r.y1; y < r.y2; ++y) memory::FillPixels(view.row(y) + r.x1, width, value);
+}
+
+// A clear of the whole surface is only owed, where the surface can owe it; a smaller
+// one first pays what its rectangle owes, then writes as any fill.
+void ClearAreas(const DrawingPixels& pixels, std::span<const D3DRECT> areas, uint16_t value) {
+  for (const D3DRECT& r : areas) {
+    if (pixels.fill != nullptr && IsWhole(r, pixels.view)) {
+      pixels.fill->Owe(pixels.view, value);
+      continue;
+    }
+    if (pixels.fill != nullptr) pixels.fill->MakeReal(pixels.view, r.x1, r.x2, r.y1, r.y2);
+    Fill(pixels.view, r, value);
+  }
 }
 
 }  // namespace
@@ -75,10 +84,12 @@ RgbDevice::RgbDevice(std::shared_ptr<SoftwareSurface> target,
   math::IdentityMatrix(projection_);
 }
 
-Status RgbDevice::BindPixels(PixelView& color, PixelView& depth) {
+Status RgbDevice::BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels) {
   // Fetched per call: a flip swaps the memory behind the render target.
-  color = target_->pixels();
-  depth = depth_buffer_->pixels();
+  color_pixels = target_->drawingPixels();
+  depth_pixels = depth_buffer_->drawingPixels();
+  const PixelView& color = color_pixels.view;
+  const PixelView& depth = depth_pixels.view;
   if (color.data == nullptr || depth.data == nullptr) return Status::InvalidObject;
   if (color.width > kMaxTargetSize || color.height > kMaxTargetSize)
     return Status::UnsupportedFormat;
@@ -92,8 +103,9 @@ Status RgbDevice::Clear(int32_t count, std::span<const D3DRECT> rects, int32_t f
   if ((flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) return Status::InvalidParams;
   if (count < 0 || static_cast<size_t>(count) > rects.size()) return Status::InvalidParams;
   if ((flags & D3DCLEAR_ZBUFFER) != 0 && !(z >= 0.0f && z <= 1.0f)) return Status::InvalidParams;
-  PixelView color_view, depth_view;
-  if (Status status = BindPixels(color_view, depth_view); Failed(status)) return status;
+  DrawingPixels color_pixels, depth_pixels;
+  if (Status status = BindPixels(color_pixels, depth_pixels); Failed(status)) return status;
+  const PixelView& color_view = color_pixels.view;
 
   // No rectangles means the whole target, as the platform's callers expect of a count
   // of 0. Every rectangle is checked before any is cleared, so a failure clears nothing.
@@ -102,12 +114,9 @@ Status RgbDevice::Clear(int32_t count, std::span<const D3DRECT> rects, int32_t f
   for (const D3DRECT& r : areas)
     if (!IsInside(r, color_view)) return Status::InvalidRect;
 
-  const uint16_t color565 = Color565OfPacked(color);
-  const uint16_t depth16 = QuantizeDepth(z * kDepthScale);
-  for (const D3DRECT& r : areas) {
-    if ((flags & D3DCLEAR_TARGET) != 0) Fill(color_view, r, color565);
-    if ((flags & D3DCLEAR_ZBUFFER) != 0) Fill(depth_view, r, depth16);
-  }
+  if ((flags & D3DCLEAR_TARGET) != 0) ClearAreas(color_pixels, areas, Color565OfPacked(color));
+  if ((flags & D3DCLEAR_ZBUFFER) != 0)
+    ClearAreas(depth_pixels, areas, QuantizeDepth(z * kDepthScale));
   return Status::Ok;
 }
 
@@ -188,7 +197,13 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
     return Status::InvalidParams;
 
   DrawContext draw;
-  if (Status status = BindPixels(draw.span.color, draw.span.depth); Failed(status)) return status;
+  DrawingPixels color_pixels, depth_pixels;
+  if (Status status = BindPixels(color_pixels, depth_pixels); Failed(status)) return status;
+  draw.span.color = color_pixels.view;
+  draw.span.depth = depth_pixels.view;
+  draw.color_fill = color_pixels.fill;
+  // With the depth test off the span never touches the depth buffer.
+  if (states_.z_enable) draw.depth_fill = depth_pixels.fill;
   if (texture_) {
     const PixelView texels = texture_->pixels();
     if (texels.data == nullptr || texels.width <= 0 || texels.height <= 0)
@@ -230,6 +245,11 @@ void RgbDevice::DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b
     DrawScreenTriangle(draw, polygon.vertices[0], polygon.vertices[i], polygon.vertices[i + 1]);
 }
 
+void RgbDevice::MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end) {
+  if (draw.color_fill != nullptr) draw.color_fill->MakeRealRow(draw.span.color, y, x_begin, x_end);
+  if (draw.depth_fill != nullptr) draw.depth_fill->MakeRealRow(draw.span.depth, y, x_begin, x_end);
+}
+
 void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
                                    const ClipVertex& b, const ClipVertex& c) {
   ScreenVertex screen[3];
@@ -252,8 +272,10 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   span.key = key;
   const SpanFunction shade =
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
-  Rasterize(
-      tri, [&](int32_t y, int32_t x_begin, int32_t x_end) { shade(span, tri, y, x_begin, x_end); });
+  Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {
+    MakeSpanReal(draw, y, x_begin, x_end);
+    shade(span, tri, y, x_begin, x_end);
+  });
 }
 
 }  // namespace device

@@ -44,11 +44,16 @@ class RgbDevice final : public Direct3DDevice7 {
     SpanKey key;  // filter left to choose per triangle
     Cull cull = Cull::kCounterClockwise;
     bool flat = false;
+    // The fills still owed to the target and to the depth buffer, where the span may
+    // touch them; each span pays for its pixels just before it draws them.
+    memory::DeferredFill* color_fill = nullptr;
+    memory::DeferredFill* depth_fill = nullptr;
   };
 
-  Status BindPixels(PixelView& color, PixelView& depth);
+  Status BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);
   void PrepareDraw(DrawContext& draw);
   void DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b, ClipVertex c);
+  static void MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end);
   void DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a, const ClipVertex& b,
                           const ClipVertex& c);
 
