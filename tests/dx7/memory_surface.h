@@ -1,4 +1,7 @@
-// A SoftwareSurface over plain memory, for driving the device without DirectDraw.
+// A SoftwareSurface over plain memory, for driving the device without DirectDraw. It
+// writes every clear at once unless asked to owe whole-surface clears as DirectDraw's
+// surfaces do; at() and data() then read the memory as it is, so such tests read
+// through pixels().
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "platform/dx7/constants.h"
+#include "platform/dx7/memory/deferred_fill.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::testing {
@@ -22,10 +26,12 @@ class MemorySurface : public SoftwareSurface {
     desc_.pixelFormat.rgbBitCount = 16;
   }
 
-  static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height) {
+  static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height,
+                                                  bool owe_clears = false) {
     auto target = std::make_shared<MemorySurface>(width, height);
     target->depth_ = std::make_shared<MemorySurface>(width, height, uint16_t{0xFFFF});
     target->depth_->desc_.pixelFormat.flags = DDPF_ZBUFFER;
+    target->owes_clears_ = target->depth_->owes_clears_ = owe_clears;
     return target;
   }
 
@@ -35,7 +41,11 @@ class MemorySurface : public SoftwareSurface {
   std::shared_ptr<MemorySurface> depth() const { return depth_; }
   void setKey(uint16_t low, uint16_t high) { key_ = ColorKeyRange{low, high}; }
 
-  PixelView pixels() override { return {pixels_.data(), width_, height_, width_}; }
+  PixelView pixels() override {
+    fill_.MakeRealAll(view());
+    return view();
+  }
+  DrawingPixels drawingPixels() override { return {view(), owes_clears_ ? &fill_ : nullptr}; }
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depth_; }
   std::optional<ColorKeyRange> sourceColorKey() const override { return key_; }
@@ -53,11 +63,15 @@ class MemorySurface : public SoftwareSurface {
   Status Flip(const SurfacePtr&, int32_t) override { return Status::InvalidCaps; }
 
  private:
+  PixelView view() { return {pixels_.data(), width_, height_, width_}; }
+
   int32_t width_, height_;
   std::vector<uint16_t> pixels_;
   DDSURFACEDESC2 desc_;
   std::shared_ptr<MemorySurface> depth_;
   std::optional<ColorKeyRange> key_;
+  bool owes_clears_ = false;
+  memory::DeferredFill fill_;
 };
 
 }  // namespace dx7::testing
