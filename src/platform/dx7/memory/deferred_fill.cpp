@@ -5,6 +5,34 @@
 #include "platform/dx7/memory/bulk_store.h"
 
 namespace dx7::memory {
+namespace {
+
+// Pixels about to be filled, gathered while the next run carries on where the last one
+// ended, so that whole rows without gaps between them become one long run.
+class RunWriter {
+ public:
+  explicit RunWriter(uint16_t value) : value_(value) {}
+  ~RunWriter() { Flush(); }
+
+  void Add(uint16_t* begin, uint16_t* end) {
+    if (begin != end_) {
+      Flush();
+      begin_ = begin;
+    }
+    end_ = end;
+  }
+
+ private:
+  void Flush() {
+    if (begin_ != end_) FillPixels(begin_, static_cast<size_t>(end_ - begin_), value_);
+  }
+
+  uint16_t value_;
+  uint16_t* begin_ = nullptr;
+  uint16_t* end_ = nullptr;
+};
+
+}  // namespace
 
 void DeferredFill::Owe(const PixelView& view, uint16_t value) {
   width_ = view.width;
@@ -20,42 +48,20 @@ void DeferredFill::MakeRealChunks(const PixelView& view, int32_t x_begin, int32_
                                   int32_t y_begin, int32_t y_end) {
   const auto first = static_cast<size_t>(x_begin / kChunkPixels);
   const auto last = static_cast<size_t>((x_end + kChunkPixels - 1) / kChunkPixels);
-  if (first == 0 && last == chunks_per_row_) {
-    WriteRuns(view, y_begin * chunks_per_row_, y_end * chunks_per_row_);
-  } else {
-    for (auto y = static_cast<size_t>(y_begin); y < static_cast<size_t>(y_end); ++y)
-      WriteRuns(view, y * chunks_per_row_ + first, y * chunks_per_row_ + last);
+  RunWriter runs(value_);
+  for (int32_t y = y_begin; y < y_end; ++y) {
+    uint8_t* const row = owing_.data() + static_cast<size_t>(y) * chunks_per_row_;
+    for (uint8_t* chunk = std::find(row + first, row + last, 1); chunk != row + last;) {
+      uint8_t* const paid = std::find(chunk, row + last, 0);
+      std::fill(chunk, paid, 0);
+      owing_chunks_ -= static_cast<size_t>(paid - chunk);
+      const auto run_begin = static_cast<int32_t>(chunk - row) * kChunkPixels;
+      const int32_t run_end = std::min(static_cast<int32_t>(paid - row) * kChunkPixels, width_);
+      runs.Add(view.row(y) + run_begin, view.row(y) + run_end);
+      chunk = std::find(paid, row + last, 1);
+    }
   }
   if (owing_chunks_ == 0) owed_ = false;
-}
-
-void DeferredFill::WriteRuns(const PixelView& view, size_t first, size_t last) {
-  // Where rows follow each other without a gap, a run goes on into the next row.
-  const bool rows_adjoin = view.pitch == width_;
-  uint8_t* const owing = owing_.data();
-  for (size_t chunk = first;;) {
-    chunk = static_cast<size_t>(std::find(owing + chunk, owing + last, 1) - owing);
-    if (chunk == last) return;
-    const size_t row_end = (chunk / chunks_per_row_ + 1) * chunks_per_row_;
-    const size_t limit = rows_adjoin ? last : std::min(last, row_end);
-    const auto end = static_cast<size_t>(std::find(owing + chunk, owing + limit, 0) - owing);
-    std::fill(owing + chunk, owing + end, 0);
-    owing_chunks_ -= end - chunk;
-    uint16_t* const start = ChunkStart(view, chunk);
-    FillPixels(start, static_cast<size_t>(ChunkEnd(view, end - 1) - start), value_);
-    chunk = end;
-  }
-}
-
-uint16_t* DeferredFill::ChunkStart(const PixelView& view, size_t chunk) const {
-  const auto y = static_cast<int32_t>(chunk / chunks_per_row_);
-  return view.row(y) + static_cast<std::ptrdiff_t>(chunk % chunks_per_row_) * kChunkPixels;
-}
-
-uint16_t* DeferredFill::ChunkEnd(const PixelView& view, size_t chunk) const {
-  const auto y = static_cast<int32_t>(chunk / chunks_per_row_);
-  const auto x_end = static_cast<int32_t>(chunk % chunks_per_row_ + 1) * kChunkPixels;
-  return view.row(y) + std::min(x_end, width_);
 }
 
 }  // namespace dx7::memory

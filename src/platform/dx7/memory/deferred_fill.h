@@ -40,11 +40,6 @@ class DeferredFill {
  private:
   void MakeRealChunks(const PixelView& view, int32_t x_begin, int32_t x_end, int32_t y_begin,
                       int32_t y_end);
-  // Fills the owing chunks among [first, last), counted row after row, in runs as long
-  // as the memory allows.
-  void WriteRuns(const PixelView& view, size_t first, size_t last);
-  uint16_t* ChunkStart(const PixelView& view, size_t chunk) const;
-  uint16_t* ChunkEnd(const PixelView& view, size_t chunk) const;
 
   bool owed_ = false;
   uint16_t value_ = 0;
