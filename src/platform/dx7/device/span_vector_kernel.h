@@ -35,6 +35,19 @@ struct Lanes<4> {
     return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
   }
   static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
+  static Halves MultiplyHigh(Halves a, Halves b) {
+    return Halves(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+  }
+  // The 32 bits at texels + index[k] + offset in lane k.
+  static Uint LoadPairs(const uint16_t* texels, const int32_t* index, int32_t offset) {
+    auto at = [&](int k) {
+      int32_t pair;
+      std::memcpy(&pair, texels + index[k] + offset, sizeof pair);
+      return _mm_cvtsi32_si128(pair);
+    };
+    return Uint(
+        _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(0), at(1)), _mm_unpacklo_epi32(at(2), at(3))));
+  }
 };
 #if defined(__AVX2__)
 template <>
@@ -49,6 +62,14 @@ struct Lanes<8> {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
   }
   static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
+  static Halves MultiplyHigh(Halves a, Halves b) {
+    return Halves(_mm256_mulhi_epu16(__m256i(a), __m256i(b)));
+  }
+  static Uint LoadPairs(const uint16_t* texels, const int32_t* index, int32_t offset) {
+    const __m128i low = __m128i(Lanes<4>::LoadPairs(texels, index, offset));
+    const __m128i high = __m128i(Lanes<4>::LoadPairs(texels, index + 4, offset));
+    return Uint(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
+  }
 };
 #endif
 
@@ -85,39 +106,76 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
   return (scaled * 0x8081u) >> 23;
 }
 
-// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0.
-template <int N, uint32_t kLevels>
+// A product the compiler must leave as one multiply: by a constant it becomes shifts and
+// adds, and shifts already keep two of the processor's four vector pipes the busiest.
+template <int N>
+typename Lanes<N>::Uint MultiplyBy(typename Lanes<N>::Uint v, uint32_t factor) {
+  auto factors = typename Lanes<N>::Uint{} + factor;
+  asm("" : "+x"(factors));
+  return v * factors;
+}
+
+// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0; the
+// channel comes out at bit kAt of the 5-6-5 pixel.
+template <int N, uint32_t kLevels, int kAt>
 typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel) {
-  return (((texel * kLevels + (255u << 7)) >> 8) * 0x8081u) >> 23;
+  const auto scaled = (MultiplyBy<N>(texel, kLevels) + (255u << 7)) >> 8;
+  // floor(scaled / 255) is this product's bits 23 and up, so one shift and a mask
+  // move it to its place.
+  const auto quotient = MultiplyBy<N>(scaled, 0x8081u);
+  if constexpr (kAt == 0) return quotient >> 23;
+  return (quotient >> (23 - kAt)) & (kLevels << kAt);
 }
 
 // A channel of two texels, one in each 16-bit half of a lane, widened to 8 bits by bit
-// replication in 16-bit lanes.
+// replication: c << (8 - bits) | c >> (2 bits - 8) is floor(c (2^bits + 1) / 2^(2 bits - 8)),
+// so a product does it. Red and green are taken where they lie, as c 2^shift, and one
+// high multiply scales them down; blue, at bit 0, takes a low one and a shift.
 template <int N>
 typename Lanes<N>::Uint WidenPairs(typename Lanes<N>::Uint pairs, int shift, int bits) {
   using Halves = typename Lanes<N>::Halves;
-  const uint16_t mask = static_cast<uint16_t>((1u << bits) - 1);
-  const Halves channel = (Halves(pairs) >> shift) & mask;
-  return typename Lanes<N>::Uint((channel << (8 - bits)) | (channel >> (2 * bits - 8)));
+  const uint16_t mask = static_cast<uint16_t>(((1u << bits) - 1) << shift);
+  const Halves channel = Halves(pairs) & mask;
+  const uint32_t replicate = (1u << bits) + 1;
+  if (shift == 0)
+    return typename Lanes<N>::Uint((channel * static_cast<uint16_t>(replicate)) >> (2 * bits - 8));
+  const auto scale = static_cast<uint16_t>(replicate << (24 - 2 * bits - shift));
+  return typename Lanes<N>::Uint(Lanes<N>::MultiplyHigh(channel, Halves{} + scale));
 }
 
-// Each lane's texel at `first` and its right neighbour at `second`, as the low and the
-// high half of one 32-bit lane.
+// Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its right
+// neighbour, and the same in the row below.
 template <int N>
-typename Lanes<N>::Uint FetchPairs(const uint16_t* texels, typename Lanes<N>::Int first,
-                                   typename Lanes<N>::Int second, bool at_seam) {
-  // Away from the seam where a row wraps, the neighbour is the next texel in memory:
-  // one 32-bit load brings both, never reading past the row's last texel.
-  typename Lanes<N>::Uint pairs;
-  if (!at_seam) {
-    alignas(32) int32_t index[N];
-    uint32_t loaded[N];
-    std::memcpy(index, &first, sizeof index);
-    for (int k = 0; k < N; ++k) std::memcpy(&loaded[k], texels + index[k], sizeof loaded[k]);
-    std::memcpy(&pairs, loaded, sizeof pairs);
+struct TexelPairs {
+  typename Lanes<N>::Uint top, bottom;
+};
+
+template <int N>
+TexelPairs<N> FetchPairs(const uint16_t* texels, int32_t pitch, typename Lanes<N>::Int column,
+                         typename Lanes<N>::Int row, int32_t mask_x, int32_t mask_y, bool at_seam) {
+  alignas(32) int32_t top_left[N];
+  const typename Lanes<N>::Int index = row * pitch + column;
+  std::memcpy(top_left, &index, sizeof top_left);
+  // Read back from memory: moving each lane out of the vector register instead takes a
+  // path of the processor that the loads and stores around it need as well.
+  asm("" : "+m"(top_left));
+  TexelPairs<N> pairs;
+  // Away from the last column and the last row, where the texture wraps, the right
+  // neighbour is the next texel in memory and the row below is a pitch further: one
+  // index per lane, and one 32-bit load per pair that never reads past a row's end.
+  if (!at_seam) [[likely]] {
+    pairs.top = Lanes<N>::LoadPairs(texels, top_left, 0);
+    pairs.bottom = Lanes<N>::LoadPairs(texels, top_left, pitch);
     return pairs;
   }
-  for (int k = 0; k < N; ++k) pairs[k] = texels[first[k]] | uint32_t{texels[second[k]]} << 16;
+  for (int k = 0; k < N; ++k) {
+    const int32_t right = (column[k] + 1) & mask_x;
+    const int32_t below = ((row[k] + 1) & mask_y) * pitch;
+    const uint16_t* const upper = texels + row[k] * pitch;
+    const uint16_t* const lower = texels + below;
+    pairs.top[k] = upper[column[k]] | uint32_t{upper[right]} << 16;
+    pairs.bottom[k] = lower[column[k]] | uint32_t{lower[right]} << 16;
+  }
   return pairs;
 }
 
@@ -126,13 +184,12 @@ typename Lanes<N>::Uint FetchPairs(const uint16_t* texels, typename Lanes<N>::In
 template <int N>
 struct Sample {
   typename Lanes<N>::Int passes, depth, stored;
-  typename Lanes<N>::Int top0, top1, bottom0, bottom1;
+  TexelPairs<N> texels;
   typename Lanes<N>::Uint wx_pairs;
   typename Lanes<N>::Int wy1;
-  bool at_seam;
 };
 
-// Depth test, perspective divide and texel positions of the group at x. False when no
+// Depth test, perspective divide and texel loads of the group at x. False when no
 // lane is left for the second half: all failed the depth test, or the group went to
 // the scalar loop.
 template <int N>
@@ -169,28 +226,23 @@ bool Prepare(const VectorSpan& s, int32_t x, Sample<N>& out) {
   }
   // Lanes that are not drawn may hold any position; masked, it still names a texel.
   const Int first_x = position_x >> 8, first_y = position_y >> 8;
-  const Int column0 = first_x & s.mask_x, column1 = (first_x + 1) & s.mask_x;
-  const Int row0 = (first_y & s.mask_y) * s.pitch, row1 = ((first_y + 1) & s.mask_y) * s.pitch;
-  out.top0 = row0 + column0;
-  out.top1 = row0 + column1;
-  out.bottom0 = row1 + column0;
-  out.bottom1 = row1 + column1;
-  out.at_seam = AnyLane<N>(column0 == s.mask_x);
+  const Int column = first_x & s.mask_x, row = first_y & s.mask_y;
+  const bool at_seam = AnyLane<N>((column == s.mask_x) | (row == s.mask_y));
+  out.texels = FetchPairs<N>(s.texels, s.pitch, column, row, s.mask_x, s.mask_y, at_seam);
   const auto wx1 = typename L::Uint(position_x & 255);
   out.wx_pairs = (256u - wx1) | wx1 << 16;
   out.wy1 = position_y & 255;
   return true;
 }
 
-// Texels, filter, modulation and the stores of a prepared group.
+// Filter, modulation and the stores of a prepared group.
 template <int N>
 void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
   using Pixels = typename L::Pixels;
-  const Uint top = FetchPairs<N>(s.texels, in.top0, in.top1, in.at_seam);
-  const Uint bottom = FetchPairs<N>(s.texels, in.bottom0, in.bottom1, in.at_seam);
+  const Uint top = in.texels.top, bottom = in.texels.bottom;
   // One channel filtered as the scalar filter does, exactly: across by a multiply-add
   // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
   // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
@@ -201,7 +253,7 @@ void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
   };
   const Uint r = filter(11, 5), g = filter(5, 6), b = filter(0, 5);
   const Uint color565 =
-      s.white ? NarrowWhite<N, 31>(r) << 11 | NarrowWhite<N, 63>(g) << 5 | NarrowWhite<N, 31>(b)
+      s.white ? NarrowWhite<N, 31, 11>(r) | NarrowWhite<N, 63, 5>(g) | NarrowWhite<N, 31, 0>(b)
               : Narrow<N, 31>(r, s.modulation[0]) << 11 | Narrow<N, 63>(g, s.modulation[1]) << 5 |
                     Narrow<N, 31>(b, s.modulation[2]);
 
@@ -214,10 +266,10 @@ void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
   std::memcpy(s.depth_row + x, &new_depth, sizeof new_depth);
 }
 
-// The loop in two halves over a few groups at a time: the divides and conversions of
-// several groups, then their texel loads and filters. Each half's groups are
-// independent of each other, so the processor overlaps them; one group start to end
-// is a long chain of latencies that it could not.
+// The loop in two halves over a few groups at a time: the divides and texel loads of
+// several groups, then their filters. The loads wait on the cache more than anything
+// else, as a minified face walks across its texture; issued side by side for
+// independent groups, before any filter needs them, their waits overlap.
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
   constexpr int kGroups = 4;
