@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #if defined(__AVX2__)
 #include <immintrin.h>
 #endif
@@ -28,25 +29,40 @@ struct Lanes<4> {
   typedef float Float __attribute__((vector_size(16)));
   typedef int32_t Int __attribute__((vector_size(16)));
   typedef uint32_t Uint __attribute__((vector_size(16)));
-  typedef uint16_t Pixels __attribute__((vector_size(8)));
   typedef uint16_t Halves __attribute__((vector_size(16)));
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
   }
-  static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
   static Halves MultiplyHigh(Halves a, Halves b) {
     return Halves(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
   }
-  // The 32 bits at texels + index[k] + offset in lane k.
-  static Uint LoadPairs(const uint16_t* texels, const int32_t* index, int32_t offset) {
+  static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
+  static Float Max(Float a, Float b) { return Float(_mm_max_ps(__m128(a), __m128(b))); }
+  static Float Min(Float a, Float b) { return Float(_mm_min_ps(__m128(a), __m128(b))); }
+  // The 32 bits at base + index[k] in lane k.
+  static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
     auto at = [&](int k) {
       int32_t pair;
-      std::memcpy(&pair, texels + index[k] + offset, sizeof pair);
+      std::memcpy(&pair, base + index[k], sizeof pair);
       return _mm_cvtsi32_si128(pair);
     };
     return Uint(
         _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(0), at(1)), _mm_unpacklo_epi32(at(2), at(3))));
+  }
+  static Int LoadWidened(const uint16_t* pixels) {
+    const __m128i loaded = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
+    return Int(_mm_unpacklo_epi16(loaded, _mm_setzero_si128()));
+  }
+  // Lanes of 0..65535 as 16-bit pixels. SSE2 packs with signed saturation only, so
+  // the values are moved into its range and back.
+  static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
+    const __m128i bias = _mm_set1_epi32(0x8000);
+    const __m128i packed = _mm_xor_si128(
+        _mm_packs_epi32(_mm_sub_epi32(__m128i(colors), bias), _mm_sub_epi32(__m128i(depths), bias)),
+        _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(color), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), _mm_unpackhi_epi64(packed, packed));
   }
 };
 #if defined(__AVX2__)
@@ -55,20 +71,32 @@ struct Lanes<8> {
   typedef float Float __attribute__((vector_size(32)));
   typedef int32_t Int __attribute__((vector_size(32)));
   typedef uint32_t Uint __attribute__((vector_size(32)));
-  typedef uint16_t Pixels __attribute__((vector_size(16)));
   typedef uint16_t Halves __attribute__((vector_size(32)));
   static int Signs(Int v) { return _mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
   }
-  static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
   static Halves MultiplyHigh(Halves a, Halves b) {
     return Halves(_mm256_mulhi_epu16(__m256i(a), __m256i(b)));
   }
-  static Uint LoadPairs(const uint16_t* texels, const int32_t* index, int32_t offset) {
-    const __m128i low = __m128i(Lanes<4>::LoadPairs(texels, index, offset));
-    const __m128i high = __m128i(Lanes<4>::LoadPairs(texels, index + 4, offset));
+  static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
+  static Float Max(Float a, Float b) { return Float(_mm256_max_ps(__m256(a), __m256(b))); }
+  static Float Min(Float a, Float b) { return Float(_mm256_min_ps(__m256(a), __m256(b))); }
+  static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
+    const __m128i low = __m128i(Lanes<4>::LoadPairs(base, index));
+    const __m128i high = __m128i(Lanes<4>::LoadPairs(base, index + 4));
     return Uint(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
+  }
+  static Int LoadWidened(const uint16_t* pixels) {
+    return Int(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))));
+  }
+  static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
+    // The pack works within each half of the register: colours 0-3, depths 0-3, then
+    // colours 4-7, depths 4-7; one permute puts each buffer's eight together.
+    const __m256i packed = _mm256_permute4x64_epi64(
+        _mm256_packus_epi32(__m256i(colors), __m256i(depths)), 0b11'01'10'00);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(color), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm256_extracti128_si256(packed, 1));
   }
 };
 #endif
@@ -77,22 +105,101 @@ template <int N>
 bool AnyLane(typename Lanes<N>::Int mask) {
   return Lanes<N>::Signs(mask) != 0;
 }
-template <int N>
-bool AllLanes(typename Lanes<N>::Int mask) {
-  return Lanes<N>::Signs(mask) == (1 << N) - 1;
-}
 
 // What the rounding conversion gives for NaN and for values beyond 32 bits. The scalar
 // filter converts to 64 bits, so such lanes, and the rare -2^31 itself, go to it.
 constexpr int32_t kBeyondInt32 = INT32_MIN;
 
 // floor(n / 255) by a multiply and a shift, for the n the narrowing below produces.
+constexpr uint32_t kDivide255 = 0x8081u;
 constexpr bool DividesBy255Exactly() {
   for (uint32_t n = 0; n < (1u << 16); ++n)
-    if ((n * 0x8081u) >> 23 != n / 255u) return false;
+    if ((n * kDivide255) >> 23 != n / 255u) return false;
   return true;
 }
 static_assert(DividesBy255Exactly());
+
+// Bit replication widens a channel c of `bits` bits to 8 as c << (8 - bits) |
+// c >> (2 bits - 8), which is floor(c (2^bits + 1) / 2^(2 bits - 8)): a product. Red
+// and green are taken where they lie in the texel, as c 2^shift, so one high multiply
+// by this factor both moves and widens them; blue, at bit 0, takes a low multiply by
+// 2^5 + 1 and a shift by 2.
+constexpr uint16_t WideningFactor(int shift, int bits) {
+  return static_cast<uint16_t>(((1u << bits) + 1) << (24 - 2 * bits - shift));
+}
+constexpr bool WidensExactly(int shift, int bits) {
+  for (uint32_t c = 0; c < (1u << bits); ++c)
+    if ((((c << shift) * WideningFactor(shift, bits)) >> 16) !=
+        ((c << (8 - bits)) | (c >> (2 * bits - 8))))
+      return false;
+  return true;
+}
+static_assert(WidensExactly(11, 5) && WidensExactly(5, 6));
+static_assert([] {
+  for (uint32_t c = 0; c < 32; ++c)
+    if (((c * 33) >> 2) != ((c << 3) | (c >> 2))) return false;
+  return true;
+}());
+
+// Every value the groups of a span share, each as a whole vector in memory, where the
+// instructions that use them read them directly. Left to itself, the compiler builds
+// each constant anew in registers for every group, three instructions apiece, and turns
+// the multiplies by them into shifts and adds, which compete with the filter's own
+// shifts for two of the processor's four vector pipes.
+template <int N>
+struct Uniforms {
+  using L = Lanes<N>;
+  typename L::Float depth_start, depth_step, w_start, w_step;
+  typename L::Float u_start, u_step, v_start, v_step, scale_x, scale_y;
+  typename L::Float half, depth_top, one, centre;  // 0.5, 65535, 1, half a texel
+  typename L::Int pitch, mask_x, mask_y, beyond, fraction;
+  typename L::Uint weight_one;
+  typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
+  typename L::Uint levels5, levels6, half_level, divide255, red_bits_out, green_bits_out;
+};
+
+template <int N>
+const Uniforms<N>& MakeUniforms(const VectorSpan& s, Uniforms<N>& u) {
+  auto splat = [](auto value, auto& vector) {
+    using Vector = std::remove_reference_t<decltype(vector)>;
+    vector = Vector{} + value;
+  };
+  splat(s.depth_start, u.depth_start);
+  splat(s.depth_step, u.depth_step);
+  splat(s.w_start, u.w_start);
+  splat(s.w_step, u.w_step);
+  splat(s.u_start, u.u_start);
+  splat(s.u_step, u.u_step);
+  splat(s.v_start, u.v_start);
+  splat(s.v_step, u.v_step);
+  splat(s.scale_x, u.scale_x);
+  splat(s.scale_y, u.scale_y);
+  splat(0.5f, u.half);
+  splat(65535.0f, u.depth_top);
+  splat(1.0f, u.one);
+  splat(128.0f, u.centre);
+  splat(s.pitch, u.pitch);
+  splat(s.mask_x, u.mask_x);
+  splat(s.mask_y, u.mask_y);
+  splat(kBeyondInt32, u.beyond);
+  splat(255, u.fraction);
+  splat(256u, u.weight_one);
+  splat(uint16_t{31 << 11}, u.red_bits);
+  splat(WideningFactor(11, 5), u.red_factor);
+  splat(uint16_t{63 << 5}, u.green_bits);
+  splat(WideningFactor(5, 6), u.green_factor);
+  splat(uint16_t{31}, u.blue_bits);
+  splat(uint16_t{33}, u.blue_factor);
+  splat(31u, u.levels5);
+  splat(63u, u.levels6);
+  splat(255u << 7, u.half_level);
+  splat(kDivide255, u.divide255);
+  splat(31u << 11, u.red_bits_out);
+  splat(63u << 5, u.green_bits_out);
+  // From here on the compiler must take the values as unknown, and read them.
+  asm("" : "+m"(u));
+  return u;
+}
 
 // NarrowProduct of formats.h for a product P = texel x modulation below 2^32, in 32-bit
 // lanes: with P = 256 a + b, floor((P L + 255 x 2^23) / 2^24) is
@@ -103,44 +210,16 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
   const auto high = (product >> 8) * kLevels;
   const auto low = ((product & 255u) * kLevels) >> 8;
   const auto scaled = (high + low + (255u << 15)) >> 16;
-  return (scaled * 0x8081u) >> 23;
+  return (scaled * kDivide255) >> 23;
 }
 
-// A product the compiler must leave as one multiply: by a constant it becomes shifts and
-// adds, and shifts already keep two of the processor's four vector pipes the busiest.
+// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0. The
+// quotient by 255 is the last product's bits 23 and up, so one shift and a mask put
+// the channel at its place in the 5-6-5 pixel.
 template <int N>
-typename Lanes<N>::Uint MultiplyBy(typename Lanes<N>::Uint v, uint32_t factor) {
-  auto factors = typename Lanes<N>::Uint{} + factor;
-  asm("" : "+x"(factors));
-  return v * factors;
-}
-
-// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0; the
-// channel comes out at bit kAt of the 5-6-5 pixel.
-template <int N, uint32_t kLevels, int kAt>
-typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel) {
-  const auto scaled = (MultiplyBy<N>(texel, kLevels) + (255u << 7)) >> 8;
-  // floor(scaled / 255) is this product's bits 23 and up, so one shift and a mask
-  // move it to its place.
-  const auto quotient = MultiplyBy<N>(scaled, 0x8081u);
-  if constexpr (kAt == 0) return quotient >> 23;
-  return (quotient >> (23 - kAt)) & (kLevels << kAt);
-}
-
-// A channel of two texels, one in each 16-bit half of a lane, widened to 8 bits by bit
-// replication: c << (8 - bits) | c >> (2 bits - 8) is floor(c (2^bits + 1) / 2^(2 bits - 8)),
-// so a product does it. Red and green are taken where they lie, as c 2^shift, and one
-// high multiply scales them down; blue, at bit 0, takes a low one and a shift.
-template <int N>
-typename Lanes<N>::Uint WidenPairs(typename Lanes<N>::Uint pairs, int shift, int bits) {
-  using Halves = typename Lanes<N>::Halves;
-  const uint16_t mask = static_cast<uint16_t>(((1u << bits) - 1) << shift);
-  const Halves channel = Halves(pairs) & mask;
-  const uint32_t replicate = (1u << bits) + 1;
-  if (shift == 0)
-    return typename Lanes<N>::Uint((channel * static_cast<uint16_t>(replicate)) >> (2 * bits - 8));
-  const auto scale = static_cast<uint16_t>(replicate << (24 - 2 * bits - shift));
-  return typename Lanes<N>::Uint(Lanes<N>::MultiplyHigh(channel, Halves{} + scale));
+typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel, typename Lanes<N>::Uint levels,
+                                    const Uniforms<N>& u) {
+  return ((texel * levels + u.half_level) >> 8) * u.divide255;
 }
 
 // Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its right
@@ -151,10 +230,11 @@ struct TexelPairs {
 };
 
 template <int N>
-TexelPairs<N> FetchPairs(const uint16_t* texels, int32_t pitch, typename Lanes<N>::Int column,
-                         typename Lanes<N>::Int row, int32_t mask_x, int32_t mask_y, bool at_seam) {
+TexelPairs<N> FetchPairs(const VectorSpan& s, const Uniforms<N>& u, typename Lanes<N>::Int column,
+                         typename Lanes<N>::Int row) {
+  using Int = typename Lanes<N>::Int;
   alignas(32) int32_t top_left[N];
-  const typename Lanes<N>::Int index = row * pitch + column;
+  const Int index = row * u.pitch + column;
   std::memcpy(top_left, &index, sizeof top_left);
   // Read back from memory: moving each lane out of the vector register instead takes a
   // path of the processor that the loads and stores around it need as well.
@@ -163,24 +243,23 @@ TexelPairs<N> FetchPairs(const uint16_t* texels, int32_t pitch, typename Lanes<N
   // Away from the last column and the last row, where the texture wraps, the right
   // neighbour is the next texel in memory and the row below is a pitch further: one
   // index per lane, and one 32-bit load per pair that never reads past a row's end.
-  if (!at_seam) [[likely]] {
-    pairs.top = Lanes<N>::LoadPairs(texels, top_left, 0);
-    pairs.bottom = Lanes<N>::LoadPairs(texels, top_left, pitch);
+  if (!AnyLane<N>((column == u.mask_x) | (row == u.mask_y))) [[likely]] {
+    pairs.top = Lanes<N>::LoadPairs(s.texels, top_left);
+    pairs.bottom = Lanes<N>::LoadPairs(s.texels + s.pitch, top_left);
     return pairs;
   }
   for (int k = 0; k < N; ++k) {
-    const int32_t right = (column[k] + 1) & mask_x;
-    const int32_t below = ((row[k] + 1) & mask_y) * pitch;
-    const uint16_t* const upper = texels + row[k] * pitch;
-    const uint16_t* const lower = texels + below;
+    const int32_t right = (column[k] + 1) & s.mask_x;
+    const uint16_t* const upper = s.texels + row[k] * s.pitch;
+    const uint16_t* const lower = s.texels + ((row[k] + 1) & s.mask_y) * s.pitch;
     pairs.top[k] = upper[column[k]] | uint32_t{upper[right]} << 16;
     pairs.bottom[k] = lower[column[k]] | uint32_t{lower[right]} << 16;
   }
   return pairs;
 }
 
-// What the first half of the loop leaves for the second: a group's depth test, the
-// indices of its four texels and its filter weights.
+// What the first half of the loop leaves for the second: a group's depth test, its four
+// texels and its filter weights.
 template <int N>
 struct Sample {
   typename Lanes<N>::Int passes, depth, stored;
@@ -193,77 +272,71 @@ struct Sample {
 // lane is left for the second half: all failed the depth test, or the group went to
 // the scalar loop.
 template <int N>
-bool Prepare(const VectorSpan& s, int32_t x, Sample<N>& out) {
+bool Prepare(const VectorSpan& s, const Uniforms<N>& u, int32_t x, Sample<N>& out) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
   Int lane{};
   for (int k = 0; k < N; ++k) lane[k] = k;
   const int32_t count = s.x_end - x;
-  const Int active = lane < count;
   const Float offset = static_cast<float>(x - s.x_begin) + __builtin_convertvector(lane, Float);
 
-  // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535.
-  Float rounded = (s.depth_start + s.depth_step * offset) + 0.5f;
-  rounded = rounded > 0.0f ? rounded : Float{};
-  rounded = rounded >= 65535.0f ? Float{} + 65535.0f : rounded;
-  out.depth = __builtin_convertvector(rounded, Int);
-  typename L::Pixels stored_pixels;
-  std::memcpy(&stored_pixels, s.depth_row + x, sizeof stored_pixels);
-  out.stored = __builtin_convertvector(stored_pixels, Int);
-  out.passes = (out.depth <= out.stored) & active;
+  // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
+  // maximum takes its second operand when the first is NaN.
+  const Float rounded = (u.depth_start + u.depth_step * offset) + u.half;
+  out.depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), u.depth_top), Int);
+  out.stored = L::LoadWidened(s.depth_row + x);
+  out.passes = out.depth <= out.stored;
+  if (count < N) out.passes &= lane < count;
   if (!AnyLane<N>(out.passes)) return false;
 
-  const Float w = 1.0f / (s.w_start + s.w_step * offset);
-  const Float u = (s.u_start + s.u_step * offset) * w;
-  const Float v = (s.v_start + s.v_step * offset) * w;
+  const Float w = u.one / (u.w_start + u.w_step * offset);
+  const Float tu = (u.u_start + u.u_step * offset) * w;
+  const Float tv = (u.v_start + u.v_step * offset) * w;
   // Rounded to the nearest, ties to even, as the scalar conversion does.
-  const Int position_x = L::Round(u * s.scale_x - 128.0f);
-  const Int position_y = L::Round(v * s.scale_y - 128.0f);
-  if (AnyLane<N>(((position_x == kBeyondInt32) | (position_y == kBeyondInt32)) & out.passes)) {
+  const Int position_x = L::Round(tu * u.scale_x - u.centre);
+  const Int position_y = L::Round(tv * u.scale_y - u.centre);
+  if (AnyLane<N>(((position_x == u.beyond) | (position_y == u.beyond)) & out.passes)) {
     s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
     return false;
   }
   // Lanes that are not drawn may hold any position; masked, it still names a texel.
-  const Int first_x = position_x >> 8, first_y = position_y >> 8;
-  const Int column = first_x & s.mask_x, row = first_y & s.mask_y;
-  const bool at_seam = AnyLane<N>((column == s.mask_x) | (row == s.mask_y));
-  out.texels = FetchPairs<N>(s.texels, s.pitch, column, row, s.mask_x, s.mask_y, at_seam);
-  const auto wx1 = typename L::Uint(position_x & 255);
-  out.wx_pairs = (256u - wx1) | wx1 << 16;
-  out.wy1 = position_y & 255;
+  out.texels = FetchPairs<N>(s, u, (position_x >> 8) & u.mask_x, (position_y >> 8) & u.mask_y);
+  const auto wx1 = typename L::Uint(position_x & u.fraction);
+  out.wx_pairs = (u.weight_one - wx1) | wx1 << 16;
+  out.wy1 = position_y & u.fraction;
   return true;
 }
 
 // Filter, modulation and the stores of a prepared group.
 template <int N>
-void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
+void Finish(const VectorSpan& s, const Uniforms<N>& u, int32_t x, const Sample<N>& in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
-  using Pixels = typename L::Pixels;
-  const Uint top = in.texels.top, bottom = in.texels.bottom;
+  using Halves = typename L::Halves;
   // One channel filtered as the scalar filter does, exactly: across by a multiply-add
   // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
   // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
-  auto filter = [&](int shift, int bits) {
-    const Int upper = Int(L::MultiplyAddPairs(WidenPairs<N>(top, shift, bits), in.wx_pairs));
-    const Int lower = Int(L::MultiplyAddPairs(WidenPairs<N>(bottom, shift, bits), in.wx_pairs));
+  auto filter = [&](auto widen) {
+    const Int upper = Int(L::MultiplyAddPairs(Uint(widen(Halves(in.texels.top))), in.wx_pairs));
+    const Int lower = Int(L::MultiplyAddPairs(Uint(widen(Halves(in.texels.bottom))), in.wx_pairs));
     return Uint(upper + (((lower - upper) * in.wy1) >> 8));
   };
-  const Uint r = filter(11, 5), g = filter(5, 6), b = filter(0, 5);
-  const Uint color565 =
-      s.white ? NarrowWhite<N, 31, 11>(r) | NarrowWhite<N, 63, 5>(g) | NarrowWhite<N, 31, 0>(b)
-              : Narrow<N, 31>(r, s.modulation[0]) << 11 | Narrow<N, 63>(g, s.modulation[1]) << 5 |
-                    Narrow<N, 31>(b, s.modulation[2]);
+  const Uint r = filter([&](Halves t) { return L::MultiplyHigh(t & u.red_bits, u.red_factor); });
+  const Uint g =
+      filter([&](Halves t) { return L::MultiplyHigh(t & u.green_bits, u.green_factor); });
+  const Uint b = filter([&](Halves t) { return ((t & u.blue_bits) * u.blue_factor) >> 2; });
+  const Uint color565 = s.white ? ((NarrowWhite<N>(r, u.levels5, u) >> 12) & u.red_bits_out) |
+                                      ((NarrowWhite<N>(g, u.levels6, u) >> 18) & u.green_bits_out) |
+                                      (NarrowWhite<N>(b, u.levels5, u) >> 23)
+                                : Narrow<N, 31>(r, s.modulation[0]) << 11 |
+                                      Narrow<N, 63>(g, s.modulation[1]) << 5 |
+                                      Narrow<N, 31>(b, s.modulation[2]);
 
-  Pixels old_pixels;
-  std::memcpy(&old_pixels, s.color_row + x, sizeof old_pixels);
-  const Int old_color = __builtin_convertvector(old_pixels, Int);
-  const Pixels new_color = __builtin_convertvector(in.passes ? Int(color565) : old_color, Pixels);
-  const Pixels new_depth = __builtin_convertvector(in.passes ? in.depth : in.stored, Pixels);
-  std::memcpy(s.color_row + x, &new_color, sizeof new_color);
-  std::memcpy(s.depth_row + x, &new_depth, sizeof new_depth);
+  const Int old_color = L::LoadWidened(s.color_row + x);
+  L::StoreNarrowed(s.color_row + x, s.depth_row + x, in.passes ? Int(color565) : old_color,
+                   in.passes ? in.depth : in.stored);
 }
 
 // The loop in two halves over a few groups at a time: the divides and texel loads of
@@ -273,6 +346,8 @@ void Finish(const VectorSpan& s, int32_t x, const Sample<N>& in) {
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
   constexpr int kGroups = 4;
+  Uniforms<N> uniforms;
+  const Uniforms<N>& u = MakeUniforms<N>(s, uniforms);
   Sample<N> samples[kGroups];
   bool prepared[kGroups];
   for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
@@ -285,10 +360,10 @@ void ShadeVectorSpan(const VectorSpan& s) {
         s.shade_scalar(s.scalar_context, group_x, s.x_end);
         break;
       }
-      prepared[groups] = Prepare<N>(s, group_x, samples[groups]);
+      prepared[groups] = Prepare<N>(s, u, group_x, samples[groups]);
     }
     for (int g = 0; g < groups; ++g)
-      if (prepared[g]) Finish<N>(s, x + g * N, samples[g]);
+      if (prepared[g]) Finish<N>(s, u, x + g * N, samples[g]);
   }
 }
 
