@@ -40,6 +40,14 @@ struct Lanes<4> {
   static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
   static Float Max(Float a, Float b) { return Float(_mm_max_ps(__m128(a), __m128(b))); }
   static Float Min(Float a, Float b) { return Float(_mm_min_ps(__m128(a), __m128(b))); }
+  // a where the mask's lane is all ones, else b.
+  static Int Select(Int mask, Int a, Int b) {
+    return Int(_mm_or_si128(_mm_and_si128(__m128i(mask), __m128i(a)),
+                            _mm_andnot_si128(__m128i(mask), __m128i(b))));
+  }
+  static void Store(int32_t* out, Int v) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), __m128i(v));
+  }
   // The 32 bits at base + index[k] in lane k.
   static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
     auto at = [&](int k) {
@@ -82,6 +90,12 @@ struct Lanes<8> {
   static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
   static Float Max(Float a, Float b) { return Float(_mm256_max_ps(__m256(a), __m256(b))); }
   static Float Min(Float a, Float b) { return Float(_mm256_min_ps(__m256(a), __m256(b))); }
+  static Int Select(Int mask, Int a, Int b) {
+    return Int(_mm256_blendv_epi8(__m256i(b), __m256i(a), __m256i(mask)));
+  }
+  static void Store(int32_t* out, Int v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), __m256i(v));
+  }
   static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
     const __m128i low = __m128i(Lanes<4>::LoadPairs(base, index));
     const __m128i high = __m128i(Lanes<4>::LoadPairs(base, index + 4));
@@ -232,10 +246,8 @@ struct TexelPairs {
 template <int N>
 TexelPairs<N> FetchPairs(const VectorSpan& s, const Uniforms<N>& u, typename Lanes<N>::Int column,
                          typename Lanes<N>::Int row) {
-  using Int = typename Lanes<N>::Int;
   alignas(32) int32_t top_left[N];
-  const Int index = row * u.pitch + column;
-  std::memcpy(top_left, &index, sizeof top_left);
+  Lanes<N>::Store(top_left, row * u.pitch + column);
   // Read back from memory: moving each lane out of the vector register instead takes a
   // path of the processor that the loads and stores around it need as well.
   asm("" : "+m"(top_left));
@@ -335,8 +347,8 @@ void Finish(const VectorSpan& s, const Uniforms<N>& u, int32_t x, const Sample<N
                                       Narrow<N, 31>(b, s.modulation[2]);
 
   const Int old_color = L::LoadWidened(s.color_row + x);
-  L::StoreNarrowed(s.color_row + x, s.depth_row + x, in.passes ? Int(color565) : old_color,
-                   in.passes ? in.depth : in.stored);
+  L::StoreNarrowed(s.color_row + x, s.depth_row + x, L::Select(in.passes, Int(color565), old_color),
+                   L::Select(in.passes, in.depth, in.stored));
 }
 
 // The loop in two halves over a few groups at a time: the divides and texel loads of
