@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #if defined(__AVX2__)
 #include <immintrin.h>
 #endif
@@ -155,64 +154,79 @@ static_assert([] {
   return true;
 }());
 
-// Every value the groups of a span share, each as a whole vector in memory, where the
-// instructions that use them read them directly. Left to itself, the compiler builds
-// each constant anew in registers for every group, three instructions apiece, and turns
-// the multiplies by them into shifts and adds, which compete with the filter's own
-// shifts for two of the processor's four vector pipes.
+// The values every group uses, each as a whole vector in memory, where the instructions
+// that use them read them directly. Left to itself, the compiler builds each constant
+// anew in registers for every group, three instructions apiece, and turns the
+// multiplies by them into shifts and adds, which compete with the filter's own shifts
+// for two of the processor's four vector pipes. The span's own values are one set; the
+// constants, the same for every span, are the other.
 template <int N>
-struct Uniforms {
+struct SpanValues {
   using L = Lanes<N>;
   typename L::Float depth_start, depth_step, w_start, w_step;
   typename L::Float u_start, u_step, v_start, v_step, scale_x, scale_y;
+  typename L::Int pitch, mask_x, mask_y;
+};
+
+template <int N>
+struct Constants {
+  using L = Lanes<N>;
   typename L::Float half, depth_top, one, centre;  // 0.5, 65535, 1, half a texel
-  typename L::Int pitch, mask_x, mask_y, beyond, fraction;
+  typename L::Int beyond, fraction;
   typename L::Uint weight_one;
   typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
   typename L::Uint levels5, levels6, half_level, divide255, red_bits_out, green_bits_out;
 };
 
+template <typename Vector, typename Scalar>
+Vector Splat(Scalar value) {
+  return Vector{} + value;
+}
+
 template <int N>
-const Uniforms<N>& MakeUniforms(const VectorSpan& s, Uniforms<N>& u) {
-  auto splat = [](auto value, auto& vector) {
-    using Vector = std::remove_reference_t<decltype(vector)>;
-    vector = Vector{} + value;
-  };
-  splat(s.depth_start, u.depth_start);
-  splat(s.depth_step, u.depth_step);
-  splat(s.w_start, u.w_start);
-  splat(s.w_step, u.w_step);
-  splat(s.u_start, u.u_start);
-  splat(s.u_step, u.u_step);
-  splat(s.v_start, u.v_start);
-  splat(s.v_step, u.v_step);
-  splat(s.scale_x, u.scale_x);
-  splat(s.scale_y, u.scale_y);
-  splat(0.5f, u.half);
-  splat(65535.0f, u.depth_top);
-  splat(1.0f, u.one);
-  splat(128.0f, u.centre);
-  splat(s.pitch, u.pitch);
-  splat(s.mask_x, u.mask_x);
-  splat(s.mask_y, u.mask_y);
-  splat(kBeyondInt32, u.beyond);
-  splat(255, u.fraction);
-  splat(256u, u.weight_one);
-  splat(uint16_t{31 << 11}, u.red_bits);
-  splat(WideningFactor(11, 5), u.red_factor);
-  splat(uint16_t{63 << 5}, u.green_bits);
-  splat(WideningFactor(5, 6), u.green_factor);
-  splat(uint16_t{31}, u.blue_bits);
-  splat(uint16_t{33}, u.blue_factor);
-  splat(31u, u.levels5);
-  splat(63u, u.levels6);
-  splat(255u << 7, u.half_level);
-  splat(kDivide255, u.divide255);
-  splat(31u << 11, u.red_bits_out);
-  splat(63u << 5, u.green_bits_out);
+const SpanValues<N>& MakeSpanValues(const VectorSpan& s, SpanValues<N>& v) {
+  using L = Lanes<N>;
+  using Float = typename L::Float;
+  using Int = typename L::Int;
+  v = {Splat<Float>(s.depth_start), Splat<Float>(s.depth_step), Splat<Float>(s.w_start),
+       Splat<Float>(s.w_step),      Splat<Float>(s.u_start),    Splat<Float>(s.u_step),
+       Splat<Float>(s.v_start),     Splat<Float>(s.v_step),     Splat<Float>(s.scale_x),
+       Splat<Float>(s.scale_y),     Splat<Int>(s.pitch),        Splat<Int>(s.mask_x),
+       Splat<Int>(s.mask_y)};
   // From here on the compiler must take the values as unknown, and read them.
-  asm("" : "+m"(u));
-  return u;
+  asm("" : "+m"(v));
+  return v;
+}
+
+template <int N>
+const Constants<N>& TheConstants() {
+  using L = Lanes<N>;
+  using Halves = typename L::Halves;
+  using Uint = typename L::Uint;
+  static const Constants<N> constants = {
+      Splat<typename L::Float>(0.5f),
+      Splat<typename L::Float>(65535.0f),
+      Splat<typename L::Float>(1.0f),
+      Splat<typename L::Float>(128.0f),
+      Splat<typename L::Int>(kBeyondInt32),
+      Splat<typename L::Int>(255),
+      Splat<Uint>(256u),
+      Splat<Halves>(uint16_t{31 << 11}),
+      Splat<Halves>(WideningFactor(11, 5)),
+      Splat<Halves>(uint16_t{63 << 5}),
+      Splat<Halves>(WideningFactor(5, 6)),
+      Splat<Halves>(uint16_t{31}),
+      Splat<Halves>(uint16_t{33}),
+      Splat<Uint>(31u),
+      Splat<Uint>(63u),
+      Splat<Uint>(255u << 7),
+      Splat<Uint>(kDivide255),
+      Splat<Uint>(31u << 11),
+      Splat<Uint>(63u << 5),
+  };
+  const Constants<N>* hidden = &constants;
+  asm("" : "+r"(hidden));
+  return *hidden;
 }
 
 // NarrowProduct of formats.h for a product P = texel x modulation below 2^32, in 32-bit
@@ -232,8 +246,8 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
 // the channel at its place in the 5-6-5 pixel.
 template <int N>
 typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel, typename Lanes<N>::Uint levels,
-                                    const Uniforms<N>& u) {
-  return ((texel * levels + u.half_level) >> 8) * u.divide255;
+                                    const Constants<N>& k) {
+  return ((texel * levels + k.half_level) >> 8) * k.divide255;
 }
 
 // Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its right
@@ -244,10 +258,10 @@ struct TexelPairs {
 };
 
 template <int N>
-TexelPairs<N> FetchPairs(const VectorSpan& s, const Uniforms<N>& u, typename Lanes<N>::Int column,
-                         typename Lanes<N>::Int row) {
+TexelPairs<N> FetchPairs(const VectorSpan& s, const SpanValues<N>& values,
+                         typename Lanes<N>::Int column, typename Lanes<N>::Int row) {
   alignas(32) int32_t top_left[N];
-  Lanes<N>::Store(top_left, row * u.pitch + column);
+  Lanes<N>::Store(top_left, row * values.pitch + column);
   // Read back from memory: moving each lane out of the vector register instead takes a
   // path of the processor that the loads and stores around it need as well.
   asm("" : "+m"(top_left));
@@ -255,7 +269,7 @@ TexelPairs<N> FetchPairs(const VectorSpan& s, const Uniforms<N>& u, typename Lan
   // Away from the last column and the last row, where the texture wraps, the right
   // neighbour is the next texel in memory and the row below is a pitch further: one
   // index per lane, and one 32-bit load per pair that never reads past a row's end.
-  if (!AnyLane<N>((column == u.mask_x) | (row == u.mask_y))) [[likely]] {
+  if (!AnyLane<N>((column == values.mask_x) | (row == values.mask_y))) [[likely]] {
     pairs.top = Lanes<N>::LoadPairs(s.texels, top_left);
     pairs.bottom = Lanes<N>::LoadPairs(s.texels + s.pitch, top_left);
     return pairs;
@@ -284,7 +298,8 @@ struct Sample {
 // lane is left for the second half: all failed the depth test, or the group went to
 // the scalar loop.
 template <int N>
-bool Prepare(const VectorSpan& s, const Uniforms<N>& u, int32_t x, Sample<N>& out) {
+bool Prepare(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
+             Sample<N>& out) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
@@ -295,34 +310,35 @@ bool Prepare(const VectorSpan& s, const Uniforms<N>& u, int32_t x, Sample<N>& ou
 
   // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
   // maximum takes its second operand when the first is NaN.
-  const Float rounded = (u.depth_start + u.depth_step * offset) + u.half;
-  out.depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), u.depth_top), Int);
+  const Float rounded = (values.depth_start + values.depth_step * offset) + k.half;
+  out.depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
   out.stored = L::LoadWidened(s.depth_row + x);
   out.passes = out.depth <= out.stored;
   if (count < N) out.passes &= lane < count;
   if (!AnyLane<N>(out.passes)) return false;
 
-  const Float w = u.one / (u.w_start + u.w_step * offset);
-  const Float tu = (u.u_start + u.u_step * offset) * w;
-  const Float tv = (u.v_start + u.v_step * offset) * w;
+  const Float w = k.one / (values.w_start + values.w_step * offset);
+  const Float tu = (values.u_start + values.u_step * offset) * w;
+  const Float tv = (values.v_start + values.v_step * offset) * w;
   // Rounded to the nearest, ties to even, as the scalar conversion does.
-  const Int position_x = L::Round(tu * u.scale_x - u.centre);
-  const Int position_y = L::Round(tv * u.scale_y - u.centre);
-  if (AnyLane<N>(((position_x == u.beyond) | (position_y == u.beyond)) & out.passes)) {
+  const Int position_x = L::Round(tu * values.scale_x - k.centre);
+  const Int position_y = L::Round(tv * values.scale_y - k.centre);
+  if (AnyLane<N>(((position_x == k.beyond) | (position_y == k.beyond)) & out.passes)) {
     s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
     return false;
   }
   // Lanes that are not drawn may hold any position; masked, it still names a texel.
-  out.texels = FetchPairs<N>(s, u, (position_x >> 8) & u.mask_x, (position_y >> 8) & u.mask_y);
-  const auto wx1 = typename L::Uint(position_x & u.fraction);
-  out.wx_pairs = (u.weight_one - wx1) | wx1 << 16;
-  out.wy1 = position_y & u.fraction;
+  out.texels = FetchPairs<N>(s, values, (position_x >> 8) & values.mask_x,
+                             (position_y >> 8) & values.mask_y);
+  const auto wx1 = typename L::Uint(position_x & k.fraction);
+  out.wx_pairs = (k.weight_one - wx1) | wx1 << 16;
+  out.wy1 = position_y & k.fraction;
   return true;
 }
 
 // Filter, modulation and the stores of a prepared group.
 template <int N>
-void Finish(const VectorSpan& s, const Uniforms<N>& u, int32_t x, const Sample<N>& in) {
+void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Sample<N>& in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
@@ -335,13 +351,13 @@ void Finish(const VectorSpan& s, const Uniforms<N>& u, int32_t x, const Sample<N
     const Int lower = Int(L::MultiplyAddPairs(Uint(widen(Halves(in.texels.bottom))), in.wx_pairs));
     return Uint(upper + (((lower - upper) * in.wy1) >> 8));
   };
-  const Uint r = filter([&](Halves t) { return L::MultiplyHigh(t & u.red_bits, u.red_factor); });
+  const Uint r = filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); });
   const Uint g =
-      filter([&](Halves t) { return L::MultiplyHigh(t & u.green_bits, u.green_factor); });
-  const Uint b = filter([&](Halves t) { return ((t & u.blue_bits) * u.blue_factor) >> 2; });
-  const Uint color565 = s.white ? ((NarrowWhite<N>(r, u.levels5, u) >> 12) & u.red_bits_out) |
-                                      ((NarrowWhite<N>(g, u.levels6, u) >> 18) & u.green_bits_out) |
-                                      (NarrowWhite<N>(b, u.levels5, u) >> 23)
+      filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); });
+  const Uint b = filter([&](Halves t) { return ((t & k.blue_bits) * k.blue_factor) >> 2; });
+  const Uint color565 = s.white ? ((NarrowWhite<N>(r, k.levels5, k) >> 12) & k.red_bits_out) |
+                                      ((NarrowWhite<N>(g, k.levels6, k) >> 18) & k.green_bits_out) |
+                                      (NarrowWhite<N>(b, k.levels5, k) >> 23)
                                 : Narrow<N, 31>(r, s.modulation[0]) << 11 |
                                       Narrow<N, 63>(g, s.modulation[1]) << 5 |
                                       Narrow<N, 31>(b, s.modulation[2]);
@@ -358,8 +374,9 @@ void Finish(const VectorSpan& s, const Uniforms<N>& u, int32_t x, const Sample<N
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
   constexpr int kGroups = 4;
-  Uniforms<N> uniforms;
-  const Uniforms<N>& u = MakeUniforms<N>(s, uniforms);
+  SpanValues<N> span_values;
+  const SpanValues<N>& values = MakeSpanValues<N>(s, span_values);
+  const Constants<N>& k = TheConstants<N>();
   Sample<N> samples[kGroups];
   bool prepared[kGroups];
   for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
@@ -372,10 +389,10 @@ void ShadeVectorSpan(const VectorSpan& s) {
         s.shade_scalar(s.scalar_context, group_x, s.x_end);
         break;
       }
-      prepared[groups] = Prepare<N>(s, u, group_x, samples[groups]);
+      prepared[groups] = Prepare<N>(s, values, k, group_x, samples[groups]);
     }
     for (int g = 0; g < groups; ++g)
-      if (prepared[g]) Finish<N>(s, u, x + g * N, samples[g]);
+      if (prepared[g]) Finish<N>(s, k, x + g * N, samples[g]);
   }
 }
 
