@@ -45,7 +45,8 @@ TEST(StretchCache, GivesWhatAFreshStretchGivesAfterAnyChange) {
   for (const Step& step : steps) {
     if (step.changed_pixel >= 0) source.pixels[step.changed_pixel] ^= 0x0821;
     Picture cached(200, 200, 2), fresh(200, 200, 2);
-    cache.Blt(source.view(), step.from, cached.view(), step.to);
+    dx7::memory::HeldPicture held;  // of new memory: nothing known
+    cache.Blt(source.view(), step.from, cached.view(), step.to, held);
     dx7::ddraw::StretchBlt(source.view(), step.from, fresh.view(), step.to);
     EXPECT_EQ(cached.pixels, fresh.pixels) << step.name;
   }
@@ -55,9 +56,10 @@ TEST(StretchCache, ACopyWithinOneSurfaceRepeatedReadsTheSourceAsItIsNow) {
   Picture cached(64, 64, 3);
   Picture fresh = cached;
   dx7::ddraw::StretchCache cache;
+  dx7::memory::HeldPicture held;
   const RECT from{0, 0, 32, 32}, to{16, 16, 64, 64};
   for (int i = 0; i < 3; ++i) {
-    cache.Blt(cached.view(), from, cached.view(), to);
+    cache.Blt(cached.view(), from, cached.view(), to, held);
     dx7::ddraw::StretchBlt(fresh.view(), from, fresh.view(), to);
     EXPECT_EQ(cached.pixels, fresh.pixels) << "copy " << i + 1;
   }

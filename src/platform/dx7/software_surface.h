@@ -14,7 +14,8 @@ namespace dx7 {
 
 namespace memory {
 class DeferredFill;
-}
+class HeldPicture;
+}  // namespace memory
 
 // A block of 16-bit pixels: RGB 5-6-5 colour, or 16-bit depth. `pitch` counts pixels.
 struct PixelView {
@@ -33,19 +34,25 @@ struct ColorKeyRange {
   bool contains(uint16_t texel) const { return texel >= low && texel <= high; }
 };
 
-// The memory of a surface as a drawer sees it: the pixels, and the fill still owed to
-// them (nullptr where nothing ever is). Whoever reads or writes pixels through `view`
-// first makes real what it touches (memory/deferred_fill.h).
+// The memory of a surface as a drawer sees it: the pixels, the fill still owed to them
+// and the picture they hold (nullptr where nothing ever is). Whoever reads or writes
+// pixels through `view` first makes real what it touches (memory/deferred_fill.h), and
+// whoever writes them says so first (memory/held_picture.h).
 struct DrawingPixels {
   PixelView view;
   memory::DeferredFill* fill = nullptr;
+  memory::HeldPicture* held = nullptr;
 };
 
 class SoftwareSurface : public DirectDrawSurface7 {
  public:
-  // The memory this surface draws into at this moment. For a surface of a flipping
-  // chain it changes with each flip, so callers fetch it per operation, never keep it.
+  // The memory this surface draws into at this moment, to read or write. For a surface
+  // of a flipping chain it changes with each flip, so callers fetch it per operation,
+  // never keep it.
   virtual PixelView pixels() = 0;
+  // The same memory, for callers that only read it: what a copy over it may take for
+  // unchanged stays known.
+  virtual PixelView readPixels() { return pixels(); }
   // The same memory with its fill still owed, for drawers that pay only for what they
   // touch. pixels() pays the whole fill first, so nobody else ever sees it owed.
   virtual DrawingPixels drawingPixels() { return {pixels(), nullptr}; }

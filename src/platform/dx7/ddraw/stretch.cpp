@@ -210,18 +210,33 @@ bool StretchCache::Holds(const PixelView& from, int32_t destWidth, int32_t destH
 }
 
 void StretchCache::Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
-                       const RECT& destRect) {
+                       const RECT& destRect, memory::HeldPicture& held) {
   const PixelView from = SubView(source, sourceRect);
   const PixelView to = SubView(dest, destRect);
-  if (Holds(from, to.width, to.height)) return CopyIn(result_, to);
-  // Taken before the stretch, which may write over the source when both share memory.
-  CopyOut(from, source_);
-  StretchBlt(source, sourceRect, dest, destRect);
-  CopyOut(to, result_);
-  sourceWidth_ = from.width;
-  sourceHeight_ = from.height;
-  destWidth_ = to.width;
-  destHeight_ = to.height;
+  const bool whole = to.width == dest.width && to.height == dest.height;
+  if (Holds(from, to.width, to.height)) {
+    if (whole && held.Holds(this, version_, to.width, to.height)) {
+      return held.Restore([&](int32_t y, int32_t begin, int32_t end) {
+        memory::CopyPixels(result_.data() + static_cast<size_t>(y) * to.width + begin,
+                           static_cast<size_t>(end - begin), to.row(y) + begin);
+      });
+    }
+    CopyIn(result_, to);
+  } else {
+    // Taken before the stretch, which may write over the source when both share memory.
+    CopyOut(from, source_);
+    StretchBlt(source, sourceRect, dest, destRect);
+    CopyOut(to, result_);
+    sourceWidth_ = from.width;
+    sourceHeight_ = from.height;
+    destWidth_ = to.width;
+    destHeight_ = to.height;
+    ++version_;
+  }
+  if (whole)
+    held.Hold(this, version_, to.width, to.height);
+  else
+    held.Forget();
 }
 
 }  // namespace dx7::ddraw

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dx7/memory/held_picture.h"
 #include "platform/dx7/pixel_format.h"
 #include "platform/dx7/records.h"
 #include "platform/dx7/software_surface.h"
@@ -40,11 +41,14 @@ void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView
 
 // StretchBlt that remembers its last copy: the same source pixels stretched to the same
 // size again are copied from the remembered result, exactly what the stretch would give.
-// A program that redraws one background every frame pays for the stretch once.
+// A program that redraws one background every frame pays for the stretch once, and,
+// where the destination still holds the result from an earlier copy, only rewrites the
+// pixels that were written since.
 class StretchCache {
  public:
+  // `held` is what the destination's memory holds, and is kept up to date.
   void Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
-           const RECT& destRect);
+           const RECT& destRect, memory::HeldPicture& held);
 
  private:
   bool Holds(const PixelView& from, int32_t destWidth, int32_t destHeight) const;
@@ -53,6 +57,7 @@ class StretchCache {
   int32_t destWidth_ = 0, destHeight_ = 0;
   std::vector<uint16_t> source_;  // the source rectangle as it was, rows packed
   std::vector<uint16_t> result_;  // what the stretch made of it, rows packed
+  uint64_t version_ = 0;          // counts the results made
 };
 
 }  // namespace dx7::ddraw

@@ -34,16 +34,25 @@ Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, b
 bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
 
 DrawingPixels Surface::drawingPixels() {
-  if (!chain_) return {PixelView{memory_.data(), desc_.width, desc_.height, desc_.width}, &fill_};
+  if (!chain_)
+    return {PixelView{memory_.data(), desc_.width, desc_.height, desc_.width}, &fill_, &held_};
   const int side = front_ ? chain_->front : 1 - chain_->front;
   return {PixelView{chain_->buffers[side].data(), desc_.width, desc_.height, desc_.width},
-          &chain_->fills[side]};
+          &chain_->fills[side], &chain_->helds[side]};
+}
+
+PixelView Surface::readPixels() {
+  const DrawingPixels drawing = drawingPixels();
+  // An owed clear only ever changes the memory here; a drawer pays and marks its own
+  // chunks, both on the same grid.
+  if (drawing.fill->owed()) drawing.held->Forget();
+  drawing.fill->MakeRealAll(drawing.view);
+  return drawing.view;
 }
 
 PixelView Surface::pixels() {
-  const DrawingPixels drawing = drawingPixels();
-  drawing.fill->MakeRealAll(drawing.view);
-  return drawing.view;
+  drawingPixels().held->Forget();
+  return readPixels();
 }
 
 Status Surface::GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) {
@@ -98,7 +107,7 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
   if (isDepthBuffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER)) return Status::InvalidCaps;
   if (lost()) return Status::SurfaceLost;
   // The source first: when it is this surface, what it owes is paid before the copy.
-  const PixelView sourcePixels = from->pixels();
+  const PixelView sourcePixels = from->readPixels();
   const DrawingPixels dest = drawingPixels();
   if (!InsideAndNonEmpty(destRect, dest.view) || !InsideAndNonEmpty(sourceRect, sourcePixels))
     return Status::InvalidRect;
@@ -108,7 +117,7 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
     dest.fill->Forget();
   else
     dest.fill->MakeReal(dest.view, destRect.left, destRect.right, destRect.top, destRect.bottom);
-  stretches_.Blt(sourcePixels, sourceRect, dest.view, destRect);
+  stretches_.Blt(sourcePixels, sourceRect, dest.view, destRect, *dest.held);
   return Status::Ok;
 }
 
@@ -119,7 +128,7 @@ Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
   if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
   if (lost()) return Status::SurfaceLost;
   chain_->front = 1 - chain_->front;
-  chain_->display->Present(pixels());
+  chain_->display->Present(readPixels());
   return Status::Ok;
 }
 

@@ -2,7 +2,9 @@
 // and depth buffers) or is one side of a flipping chain, whose two buffers trade
 // places at each flip: pixels() always gives the memory behind the side right now. A
 // clear of the whole surface may still be owed to that memory (memory/deferred_fill.h);
-// pixels() pays it, drawingPixels() leaves it to the drawer.
+// pixels() and readPixels() pay it, drawingPixels() leaves it to the drawer. The memory
+// may also hold a copied picture (memory/held_picture.h), which pixels(), as it may be
+// written through, forgets.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include "platform/dx7/ddraw/display.h"
 #include "platform/dx7/ddraw/stretch.h"
 #include "platform/dx7/memory/deferred_fill.h"
+#include "platform/dx7/memory/held_picture.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::ddraw {
@@ -25,8 +28,10 @@ struct FlipChain {
   std::shared_ptr<Display> display;
   uint64_t tenure = 0;
   std::array<std::vector<uint16_t>, 2> buffers;
-  // What each buffer still owes; it belongs to the memory, so it trades places with it.
+  // What each buffer still owes and holds; it belongs to the memory, so it trades places
+  // with it.
   std::array<memory::DeferredFill, 2> fills;
+  std::array<memory::HeldPicture, 2> helds;
   int front = 0;
 
   bool lost() const { return !display->Holds(tenure); }
@@ -51,6 +56,7 @@ class Surface final : public SoftwareSurface {
   Status Flip(const SurfacePtr& target, int32_t flags) override;
 
   PixelView pixels() override;
+  PixelView readPixels() override;
   DrawingPixels drawingPixels() override;
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depthBuffer_; }
@@ -63,6 +69,7 @@ class Surface final : public SoftwareSurface {
   DDSURFACEDESC2 desc_;
   std::vector<uint16_t> memory_;
   memory::DeferredFill fill_;
+  memory::HeldPicture held_;
   std::shared_ptr<FlipChain> chain_;
   bool front_ = false;
   std::shared_ptr<Surface> backBuffer_;

@@ -13,6 +13,7 @@
 #include "platform/dx7/math/matrix_math.h"
 #include "platform/dx7/memory/bulk_store.h"
 #include "platform/dx7/memory/deferred_fill.h"
+#include "platform/dx7/memory/held_picture.h"
 
 namespace dx7 {
 
@@ -69,6 +70,7 @@ void ClearAreas(const DrawingPixels& pixels, std::span<const D3DRECT> areas, uin
       pixels.fill->Owe(pixels.view, value);
       continue;
     }
+    if (pixels.held != nullptr) pixels.held->Change(r.x1, r.x2, r.y1, r.y2);
     if (pixels.fill != nullptr) pixels.fill->MakeReal(pixels.view, r.x1, r.x2, r.y1, r.y2);
     Fill(pixels.view, r, value);
   }
@@ -202,10 +204,11 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
   draw.span.color = color_pixels.view;
   draw.span.depth = depth_pixels.view;
   draw.color_fill = color_pixels.fill;
+  draw.color_held = color_pixels.held;
   // With the depth test off the span never touches the depth buffer.
   if (states_.z_enable) draw.depth_fill = depth_pixels.fill;
   if (texture_) {
-    const PixelView texels = texture_->pixels();
+    const PixelView texels = texture_->readPixels();
     if (texels.data == nullptr || texels.width <= 0 || texels.height <= 0)
       return Status::InvalidObject;
     draw.span.texture = MakeTextureView(texels, texture_->sourceColorKey());
@@ -247,6 +250,7 @@ void RgbDevice::DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b
 
 void RgbDevice::MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end) {
   if (draw.color_fill != nullptr) draw.color_fill->MakeRealRow(draw.span.color, y, x_begin, x_end);
+  if (draw.color_held != nullptr) draw.color_held->Change(x_begin, x_end, y, y + 1);
   if (draw.depth_fill != nullptr) draw.depth_fill->MakeRealRow(draw.span.depth, y, x_begin, x_end);
 }
 

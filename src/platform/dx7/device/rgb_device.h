@@ -45,9 +45,11 @@ class RgbDevice final : public Direct3DDevice7 {
     Cull cull = Cull::kCounterClockwise;
     bool flat = false;
     // The fills still owed to the target and to the depth buffer, where the span may
-    // touch them; each span pays for its pixels just before it draws them.
+    // touch them, and the picture the target holds; each span pays for its pixels and
+    // marks them changed just before it draws them.
     memory::DeferredFill* color_fill = nullptr;
     memory::DeferredFill* depth_fill = nullptr;
+    memory::HeldPicture* color_held = nullptr;
   };
 
   Status BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);

@@ -1,7 +1,5 @@
 #include "platform/dx7/memory/deferred_fill.h"
 
-#include <algorithm>
-
 #include "platform/dx7/memory/bulk_store.h"
 
 namespace dx7::memory {
@@ -35,33 +33,16 @@ class RunWriter {
 }  // namespace
 
 void DeferredFill::Owe(const PixelView& view, uint16_t value) {
-  width_ = view.width;
-  height_ = view.height;
-  chunks_per_row_ = static_cast<size_t>((width_ + kChunkPixels - 1) / kChunkPixels);
-  owing_.assign(chunks_per_row_ * static_cast<size_t>(height_), 1);
-  owing_chunks_ = owing_.size();
+  owing_.Reset(view.width, view.height, true);
   value_ = value;
-  owed_ = owing_chunks_ != 0;
 }
 
 void DeferredFill::MakeRealChunks(const PixelView& view, int32_t x_begin, int32_t x_end,
                                   int32_t y_begin, int32_t y_end) {
-  const auto first = static_cast<size_t>(x_begin / kChunkPixels);
-  const auto last = static_cast<size_t>((x_end + kChunkPixels - 1) / kChunkPixels);
   RunWriter runs(value_);
-  for (int32_t y = y_begin; y < y_end; ++y) {
-    uint8_t* const row = owing_.data() + static_cast<size_t>(y) * chunks_per_row_;
-    for (uint8_t* chunk = std::find(row + first, row + last, 1); chunk != row + last;) {
-      uint8_t* const paid = std::find(chunk, row + last, 0);
-      std::fill(chunk, paid, 0);
-      owing_chunks_ -= static_cast<size_t>(paid - chunk);
-      const auto run_begin = static_cast<int32_t>(chunk - row) * kChunkPixels;
-      const int32_t run_end = std::min(static_cast<int32_t>(paid - row) * kChunkPixels, width_);
-      runs.Add(view.row(y) + run_begin, view.row(y) + run_end);
-      chunk = std::find(paid, row + last, 1);
-    }
-  }
-  if (owing_chunks_ == 0) owed_ = false;
+  owing_.Unflag(x_begin, x_end, y_begin, y_end, [&](int32_t y, int32_t from, int32_t to) {
+    runs.Add(view.row(y) + from, view.row(y) + to);
+  });
 }
 
 }  // namespace dx7::memory
