@@ -12,6 +12,7 @@
 #include "platform/dx7/objects.h"
 #include "platform/dx7/software_surface.h"
 #include "platform/host/headless/headless_host.h"
+#include "tests/support/foreign_surface.h"
 
 namespace dx7 {
 // Failures then read "NotFound" rather than a bare number.
@@ -33,16 +34,7 @@ DDSCAPS2 Caps(int32_t caps);
 
 std::shared_ptr<SoftwareSurface> Software(const SurfacePtr& surface);
 
-// A surface of another implementation, which the software objects must refuse.
-class ForeignSurface final : public DirectDrawSurface7 {
- public:
-  Status GetAttachedSurface(const DDSCAPS2&, SurfacePtr&) override { return Status::Ok; }
-  Status AddAttachedSurface(const SurfacePtr&) override { return Status::Ok; }
-  Status GetSurfaceDesc(DDSURFACEDESC2&) override { return Status::Ok; }
-  Status SetColorKey(int32_t, const DDCOLORKEY&) override { return Status::Ok; }
-  Status Blt(const RECT&, const SurfacePtr&, const RECT&, int32_t) override { return Status::Ok; }
-  Status Flip(const SurfacePtr&, int32_t) override { return Status::Ok; }
-};
+using support::ForeignSurface;
 
 class DDrawTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
+#include "tests/support/foreign_surface.h"
 
 namespace dx7::testing {
 namespace {
@@ -92,16 +93,8 @@ TEST_F(DeviceTest, TextureStageStatesAndTextures) {
   EXPECT_EQ(device_->SetTexture(0, target_->depth()), Status::UnsupportedFormat);
 
   // Any SoftwareSurface is the platform's; a bare DirectDrawSurface7 is not.
-  class Stranger : public DirectDrawSurface7 {
-   public:
-    Status GetAttachedSurface(const DDSCAPS2&, SurfacePtr&) override { return Status::Ok; }
-    Status AddAttachedSurface(const SurfacePtr&) override { return Status::Ok; }
-    Status GetSurfaceDesc(DDSURFACEDESC2&) override { return Status::Ok; }
-    Status SetColorKey(int32_t, const DDCOLORKEY&) override { return Status::Ok; }
-    Status Blt(const RECT&, const SurfacePtr&, const RECT&, int32_t) override { return Status::Ok; }
-    Status Flip(const SurfacePtr&, int32_t) override { return Status::Ok; }
-  };
-  EXPECT_EQ(device_->SetTexture(0, std::make_shared<Stranger>()), Status::InvalidObject);
+  EXPECT_EQ(device_->SetTexture(0, std::make_shared<support::ForeignSurface>()),
+            Status::InvalidObject);
 }
 
 TEST_F(DeviceTest, SetTransformTakesWorldViewAndProjectionOnly) {
