@@ -137,22 +137,21 @@ static_assert(DividesBy255Exactly());
 // and green are taken where they lie in the texel, as c 2^shift, so one high multiply
 // by this factor both moves and widens them; blue, at bit 0, takes a low multiply by
 // 2^5 + 1 and a shift by 2.
+constexpr uint32_t Replicated(uint32_t c, int bits) {
+  return (c << (8 - bits)) | (c >> (2 * bits - 8));
+}
 constexpr uint16_t WideningFactor(int shift, int bits) {
   return static_cast<uint16_t>(((1u << bits) + 1) << (24 - 2 * bits - shift));
 }
 constexpr bool WidensExactly(int shift, int bits) {
-  for (uint32_t c = 0; c < (1u << bits); ++c)
-    if ((((c << shift) * WideningFactor(shift, bits)) >> 16) !=
-        ((c << (8 - bits)) | (c >> (2 * bits - 8))))
-      return false;
+  for (uint32_t c = 0; c < (1u << bits); ++c) {
+    const uint32_t widened = shift == 0 ? (c * ((1u << bits) + 1)) >> (2 * bits - 8)
+                                        : ((c << shift) * WideningFactor(shift, bits)) >> 16;
+    if (widened != Replicated(c, bits)) return false;
+  }
   return true;
 }
-static_assert(WidensExactly(11, 5) && WidensExactly(5, 6));
-static_assert([] {
-  for (uint32_t c = 0; c < 32; ++c)
-    if (((c * 33) >> 2) != ((c << 3) | (c >> 2))) return false;
-  return true;
-}());
+static_assert(WidensExactly(11, 5) && WidensExactly(5, 6) && WidensExactly(0, 5));
 
 // The values every group uses, each as a whole vector in memory, where the instructions
 // that use them read them directly. Left to itself, the compiler builds each constant
@@ -201,15 +200,17 @@ const SpanValues<N>& MakeSpanValues(const VectorSpan& s, SpanValues<N>& v) {
 template <int N>
 const Constants<N>& TheConstants() {
   using L = Lanes<N>;
-  using Halves = typename L::Halves;
+  using Float = typename L::Float;
+  using Int = typename L::Int;
   using Uint = typename L::Uint;
+  using Halves = typename L::Halves;
   static const Constants<N> constants = {
-      Splat<typename L::Float>(0.5f),
-      Splat<typename L::Float>(65535.0f),
-      Splat<typename L::Float>(1.0f),
-      Splat<typename L::Float>(128.0f),
-      Splat<typename L::Int>(kBeyondInt32),
-      Splat<typename L::Int>(255),
+      Splat<Float>(0.5f),
+      Splat<Float>(65535.0f),
+      Splat<Float>(1.0f),
+      Splat<Float>(128.0f),
+      Splat<Int>(kBeyondInt32),
+      Splat<Int>(255),
       Splat<Uint>(256u),
       Splat<Halves>(uint16_t{31 << 11}),
       Splat<Halves>(WideningFactor(11, 5)),
@@ -241,9 +242,9 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
   return (scaled * kDivide255) >> 23;
 }
 
-// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0. The
-// quotient by 255 is the last product's bits 23 and up, so one shift and a mask put
-// the channel at its place in the 5-6-5 pixel.
+// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0, up to
+// the last shift: the quotient by 255 is this product's bits 23 and up, so the caller's
+// one shift and a mask put the channel at its place in the 5-6-5 pixel.
 template <int N>
 typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel, typename Lanes<N>::Uint levels,
                                     const Constants<N>& k) {
