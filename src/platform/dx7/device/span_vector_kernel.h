@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/dx7/device/formats.h"
 #include "platform/dx7/device/span_vector.h"
 
 // Unnamed, so that each including file has its own copy: the same names are compiled
@@ -61,13 +62,25 @@ struct Lanes<4> {
     const __m128i loaded = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
     return Int(_mm_unpacklo_epi16(loaded, _mm_setzero_si128()));
   }
-  // Lanes of 0..65535 as 16-bit pixels. SSE2 packs with signed saturation only, so
-  // the values are moved into its range and back.
-  static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
+  // Two vectors of lanes of 0..65535 as one of 16-bit lanes, a's then b's. SSE2 packs
+  // with signed saturation only, so the values are moved into its range and back.
+  static Halves Pack(Int a, Int b) {
     const __m128i bias = _mm_set1_epi32(0x8000);
-    const __m128i packed = _mm_xor_si128(
-        _mm_packs_epi32(_mm_sub_epi32(__m128i(colors), bias), _mm_sub_epi32(__m128i(depths), bias)),
-        _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+    return Halves(_mm_xor_si128(
+        _mm_packs_epi32(_mm_sub_epi32(__m128i(a), bias), _mm_sub_epi32(__m128i(b), bias)),
+        _mm_set1_epi16(static_cast<int16_t>(0x8000))));
+  }
+  // The same for masks of all ones or zeros, which signed saturation keeps.
+  static Halves PackMasks(Int a, Int b) { return Halves(_mm_packs_epi32(__m128i(a), __m128i(b))); }
+  static Int WidenLow(Halves v) { return Int(_mm_unpacklo_epi16(__m128i(v), _mm_setzero_si128())); }
+  static Halves LoadHalves(const uint16_t* pixels) {
+    return Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
+  }
+  static void StoreHalves(uint16_t* pixels, Halves v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), __m128i(v));
+  }
+  static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
+    const __m128i packed = __m128i(Pack(colors, depths));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(color), packed);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), _mm_unpackhi_epi64(packed, packed));
   }
@@ -103,11 +116,27 @@ struct Lanes<8> {
   static Int LoadWidened(const uint16_t* pixels) {
     return Int(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))));
   }
+  // The pack works within each half of the register: a's 0-3, b's 0-3, then a's 4-7,
+  // b's 4-7; one permute puts each one's eight together.
+  static Halves Pack(Int a, Int b) {
+    return Halves(
+        _mm256_permute4x64_epi64(_mm256_packus_epi32(__m256i(a), __m256i(b)), 0b11'01'10'00));
+  }
+  static Halves PackMasks(Int a, Int b) {
+    return Halves(
+        _mm256_permute4x64_epi64(_mm256_packs_epi32(__m256i(a), __m256i(b)), 0b11'01'10'00));
+  }
+  static Int WidenLow(Halves v) {
+    return Int(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(__m256i(v))));
+  }
+  static Halves LoadHalves(const uint16_t* pixels) {
+    return Halves(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)));
+  }
+  static void StoreHalves(uint16_t* pixels, Halves v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), __m256i(v));
+  }
   static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
-    // The pack works within each half of the register: colours 0-3, depths 0-3, then
-    // colours 4-7, depths 4-7; one permute puts each buffer's eight together.
-    const __m256i packed = _mm256_permute4x64_epi64(
-        _mm256_packus_epi32(__m256i(colors), __m256i(depths)), 0b11'01'10'00);
+    const __m256i packed = __m256i(Pack(colors, depths));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(color), _mm256_castsi256_si128(packed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm256_extracti128_si256(packed, 1));
   }
@@ -153,6 +182,25 @@ constexpr bool WidensExactly(int shift, int bits) {
 }
 static_assert(WidensExactly(11, 5) && WidensExactly(5, 6) && WidensExactly(0, 5));
 
+// Under white, a filtered channel v of 0..65280 (8.8 fixed point) narrows to
+// NarrowProduct(v 2^16), which is one high multiply, an add and a shift in a 16-bit
+// lane: found by search, and proven here for every v.
+struct WhiteNarrowing {
+  uint16_t factor, round;
+  int shift;
+};
+constexpr WhiteNarrowing kWhite5{63737, 1024, 11}, kWhite6{64765, 512, 10};
+template <uint64_t kLevels>
+constexpr bool NarrowsWhiteExactly(WhiteNarrowing n) {
+  for (uint32_t v = 0; v <= kWhiteTexel; ++v) {
+    const uint32_t high = (v * n.factor) >> 16;
+    if (high + n.round > 0xFFFF) return false;
+    if ((high + n.round) >> n.shift != NarrowProduct<kLevels>(v << kModulationBits)) return false;
+  }
+  return true;
+}
+static_assert(NarrowsWhiteExactly<31>(kWhite5) && NarrowsWhiteExactly<63>(kWhite6));
+
 // The values every group uses, each as a whole vector in memory, where the instructions
 // that use them read them directly. Left to itself, the compiler builds each constant
 // anew in registers for every group, three instructions apiece, and turns the
@@ -174,7 +222,7 @@ struct Constants {
   typename L::Int beyond, fraction;
   typename L::Uint weight_one;
   typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
-  typename L::Uint levels5, levels6, half_level, divide255, red_bits_out, green_bits_out;
+  typename L::Halves white5, round5, white6, round6, red_out, green_out;
 };
 
 template <typename Vector, typename Scalar>
@@ -218,12 +266,12 @@ const Constants<N>& TheConstants() {
       Splat<Halves>(WideningFactor(5, 6)),
       Splat<Halves>(uint16_t{31}),
       Splat<Halves>(uint16_t{33}),
-      Splat<Uint>(31u),
-      Splat<Uint>(63u),
-      Splat<Uint>(255u << 7),
-      Splat<Uint>(kDivide255),
-      Splat<Uint>(31u << 11),
-      Splat<Uint>(63u << 5),
+      Splat<Halves>(kWhite5.factor),
+      Splat<Halves>(kWhite5.round),
+      Splat<Halves>(kWhite6.factor),
+      Splat<Halves>(kWhite6.round),
+      Splat<Halves>(uint16_t{31 << 11}),
+      Splat<Halves>(uint16_t{63 << 5}),
   };
   const Constants<N>* hidden = &constants;
   asm("" : "+r"(hidden));
@@ -242,13 +290,16 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
   return (scaled * kDivide255) >> 23;
 }
 
-// The same for white, a modulation of 2^16, where a = texel x 2^8 and b = 0, up to
-// the last shift: the quotient by 255 is this product's bits 23 and up, so the caller's
-// one shift and a mask put the channel at its place in the 5-6-5 pixel.
+// White narrowing of three filtered channels in 16-bit lanes, as proven above, each
+// channel shifted and masked to its place in the 5-6-5 pixel.
 template <int N>
-typename Lanes<N>::Uint NarrowWhite(typename Lanes<N>::Uint texel, typename Lanes<N>::Uint levels,
-                                    const Constants<N>& k) {
-  return ((texel * levels + k.half_level) >> 8) * k.divide255;
+typename Lanes<N>::Halves NarrowWhite(typename Lanes<N>::Halves r, typename Lanes<N>::Halves g,
+                                      typename Lanes<N>::Halves b, const Constants<N>& k) {
+  using L = Lanes<N>;
+  static_assert(kWhite5.shift == 11 && kWhite6.shift == 10);
+  return ((L::MultiplyHigh(r, k.white5) + k.round5) & k.red_out) |
+         (((L::MultiplyHigh(g, k.white6) + k.round6) >> 5) & k.green_out) |
+         ((L::MultiplyHigh(b, k.white5) + k.round5) >> 11);
 }
 
 // Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its right
@@ -258,65 +309,40 @@ struct TexelPairs {
   typename Lanes<N>::Uint top, bottom;
 };
 
-template <int N>
-TexelPairs<N> FetchPairs(const VectorSpan& s, const SpanValues<N>& values,
-                         typename Lanes<N>::Int column, typename Lanes<N>::Int row) {
-  alignas(32) int32_t top_left[N];
-  Lanes<N>::Store(top_left, row * values.pitch + column);
-  // Read back from memory: moving each lane out of the vector register instead takes a
-  // path of the processor that the loads and stores around it need as well.
-  asm("" : "+m"(top_left));
-  TexelPairs<N> pairs;
-  // Away from the last column and the last row, where the texture wraps, the right
-  // neighbour is the next texel in memory and the row below is a pitch further: one
-  // index per lane, and one 32-bit load per pair that never reads past a row's end.
-  if (!AnyLane<N>((column == values.mask_x) | (row == values.mask_y))) [[likely]] {
-    pairs.top = Lanes<N>::LoadPairs(s.texels, top_left);
-    pairs.bottom = Lanes<N>::LoadPairs(s.texels + s.pitch, top_left);
-    return pairs;
-  }
-  for (int k = 0; k < N; ++k) {
-    const int32_t right = (column[k] + 1) & s.mask_x;
-    const uint16_t* const upper = s.texels + row[k] * s.pitch;
-    const uint16_t* const lower = s.texels + ((row[k] + 1) & s.mask_y) * s.pitch;
-    pairs.top[k] = upper[column[k]] | uint32_t{upper[right]} << 16;
-    pairs.bottom[k] = lower[column[k]] | uint32_t{lower[right]} << 16;
-  }
-  return pairs;
-}
+// What the first pass leaves for the second, per group: where its texels are (or the
+// texels themselves, at a wrap seam), its filter weights and its depth test.
+enum class GroupKind : uint8_t { kDone, kIndexed, kFetched };
 
-// What the first half of the loop leaves for the second: a group's depth test, its four
-// texels and its filter weights.
 template <int N>
-struct Sample {
-  typename Lanes<N>::Int passes, depth, stored;
-  TexelPairs<N> texels;
+struct Addressed {
+  alignas(32) int32_t top_left[N];
+  TexelPairs<N> texels;  // kFetched only
   typename Lanes<N>::Uint wx_pairs;
-  typename Lanes<N>::Int wy1;
+  typename Lanes<N>::Int wy1, passes, depth;
 };
 
-// Depth test, perspective divide and texel loads of the group at x. False when no
-// lane is left for the second half: all failed the depth test, or the group went to
-// the scalar loop.
+// Depth test, perspective divide and texel addresses of the group at x. kDone when no
+// lane is left for the second pass: all failed the depth test, or the group went to the
+// scalar loop.
 template <int N>
-bool Prepare(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
-             Sample<N>& out) {
+GroupKind Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k,
+                  int32_t x, Addressed<N>& out) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
   Int lane{};
-  for (int k = 0; k < N; ++k) lane[k] = k;
+  for (int i = 0; i < N; ++i) lane[i] = i;
   const int32_t count = s.x_end - x;
   const Float offset = static_cast<float>(x - s.x_begin) + __builtin_convertvector(lane, Float);
 
   // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
   // maximum takes its second operand when the first is NaN.
   const Float rounded = (values.depth_start + values.depth_step * offset) + k.half;
-  out.depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
-  out.stored = L::LoadWidened(s.depth_row + x);
-  out.passes = out.depth <= out.stored;
-  if (count < N) out.passes &= lane < count;
-  if (!AnyLane<N>(out.passes)) return false;
+  const Int depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
+  const Int stored = L::LoadWidened(s.depth_row + x);
+  Int passes = depth <= stored;
+  if (count < N) passes &= lane < count;
+  if (!AnyLane<N>(passes)) return GroupKind::kDone;
 
   const Float w = k.one / (values.w_start + values.w_step * offset);
   const Float tu = (values.u_start + values.u_step * offset) * w;
@@ -324,76 +350,165 @@ bool Prepare(const VectorSpan& s, const SpanValues<N>& values, const Constants<N
   // Rounded to the nearest, ties to even, as the scalar conversion does.
   const Int position_x = L::Round(tu * values.scale_x - k.centre);
   const Int position_y = L::Round(tv * values.scale_y - k.centre);
-  if (AnyLane<N>(((position_x == k.beyond) | (position_y == k.beyond)) & out.passes)) {
+  if (AnyLane<N>(((position_x == k.beyond) | (position_y == k.beyond)) & passes)) {
     s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
-    return false;
+    return GroupKind::kDone;
   }
-  // Lanes that are not drawn may hold any position; masked, it still names a texel.
-  out.texels = FetchPairs<N>(s, values, (position_x >> 8) & values.mask_x,
-                             (position_y >> 8) & values.mask_y);
+  out.passes = passes;
+  out.depth = L::Select(passes, depth, stored);
   const auto wx1 = typename L::Uint(position_x & k.fraction);
   out.wx_pairs = (k.weight_one - wx1) | wx1 << 16;
   out.wy1 = position_y & k.fraction;
-  return true;
+
+  // Lanes that are not drawn may hold any position; masked, it still names a texel.
+  const Int column = (position_x >> 8) & values.mask_x;
+  const Int row = (position_y >> 8) & values.mask_y;
+  // Away from the last column and the last row, where the texture wraps, the right
+  // neighbour is the next texel in memory and the row below is a pitch further: one
+  // index per lane, and one 32-bit load per pair that never reads past a row's end.
+  if (!AnyLane<N>((column == values.mask_x) | (row == values.mask_y))) [[likely]] {
+    L::Store(out.top_left, row * values.pitch + column);
+    return GroupKind::kIndexed;
+  }
+  for (int i = 0; i < N; ++i) {
+    const int32_t right = (column[i] + 1) & s.mask_x;
+    const uint16_t* const upper = s.texels + row[i] * s.pitch;
+    const uint16_t* const lower = s.texels + ((row[i] + 1) & s.mask_y) * s.pitch;
+    out.texels.top[i] = upper[column[i]] | uint32_t{upper[right]} << 16;
+    out.texels.bottom[i] = lower[column[i]] | uint32_t{lower[right]} << 16;
+  }
+  return GroupKind::kFetched;
 }
 
-// Filter, modulation and the stores of a prepared group.
-template <int N>
-void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Sample<N>& in) {
+// The three channels of M groups, filtered, in 8.8 fixed point.
+template <int N, int M>
+struct Filtered {
+  typename Lanes<N>::Uint r[M], g[M], b[M];
+};
+
+// Texel loads and filter of M addressed groups side by side. Their addresses were
+// written to memory by the first pass, long before, so the loads wait for nothing but
+// the cache. Each step is taken for all M groups before the next: the processor holds
+// only so many waiting instructions, and so always has another group's work at hand
+// while one group waits on a load.
+template <int N, int M>
+Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addressed<N>* in,
+                      const GroupKind* kinds) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
   using Halves = typename L::Halves;
+  TexelPairs<N> texels[M];
+  for (int j = 0; j < M; ++j) {
+    texels[j] = in[j].texels;
+    if (kinds[j] == GroupKind::kIndexed) [[likely]] {
+      texels[j].top = L::LoadPairs(s.texels, in[j].top_left);
+      texels[j].bottom = L::LoadPairs(s.texels + s.pitch, in[j].top_left);
+    }
+  }
   // One channel filtered as the scalar filter does, exactly: across by a multiply-add
   // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
-  // is u + floor((l - u) f / 256); the sum kept in 8.8 fixed point.
-  auto filter = [&](auto widen) {
-    const Int upper = Int(L::MultiplyAddPairs(Uint(widen(Halves(in.texels.top))), in.wx_pairs));
-    const Int lower = Int(L::MultiplyAddPairs(Uint(widen(Halves(in.texels.bottom))), in.wx_pairs));
-    return Uint(upper + (((lower - upper) * in.wy1) >> 8));
+  // is u + floor((l - u) f / 256).
+  auto filter = [&](auto widen, Uint* sums) {
+    Int upper[M], lower[M];
+    for (int j = 0; j < M; ++j)
+      upper[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(texels[j].top))), in[j].wx_pairs));
+    for (int j = 0; j < M; ++j)
+      lower[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(texels[j].bottom))), in[j].wx_pairs));
+    for (int j = 0; j < M; ++j)
+      sums[j] = Uint(upper[j] + (((lower[j] - upper[j]) * in[j].wy1) >> 8));
   };
-  const Uint r = filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); });
-  const Uint g =
-      filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); });
-  const Uint b = filter([&](Halves t) { return ((t & k.blue_bits) * k.blue_factor) >> 2; });
-  const Uint color565 = s.white ? ((NarrowWhite<N>(r, k.levels5, k) >> 12) & k.red_bits_out) |
-                                      ((NarrowWhite<N>(g, k.levels6, k) >> 18) & k.green_bits_out) |
-                                      (NarrowWhite<N>(b, k.levels5, k) >> 23)
-                                : Narrow<N, 31>(r, s.modulation[0]) << 11 |
-                                      Narrow<N, 63>(g, s.modulation[1]) << 5 |
-                                      Narrow<N, 31>(b, s.modulation[2]);
-
-  const Int old_color = L::LoadWidened(s.color_row + x);
-  L::StoreNarrowed(s.color_row + x, s.depth_row + x, L::Select(in.passes, Int(color565), old_color),
-                   L::Select(in.passes, in.depth, in.stored));
+  Filtered<N, M> out;
+  filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); }, out.r);
+  filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); }, out.g);
+  filter([&](Halves t) { return ((t & k.blue_bits) * k.blue_factor) >> 2; }, out.b);
+  return out;
 }
 
-// The loop in two halves over a few groups at a time: the divides and texel loads of
-// several groups, then their filters. The loads wait on the cache more than anything
-// else, as a minified face walks across its texture; issued side by side for
-// independent groups, before any filter needs them, their waits overlap.
+// Group j of f modulated by a colour other than white, as a 5-6-5 pixel per lane.
+template <int N, int M>
+typename Lanes<N>::Int Modulated(const VectorSpan& s, const Filtered<N, M>& f, int j) {
+  return typename Lanes<N>::Int(Narrow<N, 31>(f.r[j], s.modulation[0]) << 11 |
+                                Narrow<N, 63>(f.g[j], s.modulation[1]) << 5 |
+                                Narrow<N, 31>(f.b[j], s.modulation[2]));
+}
+
+template <int N>
+void StoreGroup(const VectorSpan& s, int32_t x, const Addressed<N>& in,
+                typename Lanes<N>::Int color565) {
+  using L = Lanes<N>;
+  const typename L::Int old_color = L::LoadWidened(s.color_row + x);
+  L::StoreNarrowed(s.color_row + x, s.depth_row + x, L::Select(in.passes, color565, old_color),
+                   in.depth);
+}
+
+// One addressed group: filter, modulation and the stores.
+template <int N>
+void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>& in,
+            GroupKind kind) {
+  using L = Lanes<N>;
+  using Int = typename L::Int;
+  const Filtered<N, 1> f = Filter<N, 1>(s, k, &in, &kind);
+  const Int r = Int(f.r[0]), g = Int(f.g[0]), b = Int(f.b[0]);
+  StoreGroup<N>(s, x, in,
+                s.white
+                    ? L::WidenLow(NarrowWhite<N>(L::Pack(r, r), L::Pack(g, g), L::Pack(b, b), k))
+                    : Modulated<N, 1>(s, f, 0));
+}
+
+// Two neighbouring addressed groups; under white, both are narrowed at once in 16-bit
+// lanes and stored as one run.
+template <int N>
+void FinishPair(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>* in,
+                const GroupKind* kinds) {
+  using L = Lanes<N>;
+  using Int = typename L::Int;
+  const Filtered<N, 2> f = Filter<N, 2>(s, k, in, kinds);
+  if (!s.white) {
+    for (int j = 0; j < 2; ++j) StoreGroup<N>(s, x + j * N, in[j], Modulated<N, 2>(s, f, j));
+    return;
+  }
+  const auto color565 =
+      NarrowWhite<N>(L::Pack(Int(f.r[0]), Int(f.r[1])), L::Pack(Int(f.g[0]), Int(f.g[1])),
+                     L::Pack(Int(f.b[0]), Int(f.b[1])), k);
+  const Int passes = Int(L::PackMasks(in[0].passes, in[1].passes));
+  const Int old_color = Int(L::LoadHalves(s.color_row + x));
+  L::StoreHalves(s.color_row + x, typename L::Halves(L::Select(passes, Int(color565), old_color)));
+  L::StoreHalves(s.depth_row + x, L::Pack(in[0].depth, in[1].depth));
+}
+
+// The span in two passes over a run of groups at a time: the depth tests, divides and
+// addresses of all of them, then their texel loads and filters, two groups at a time
+// where both have lanes to draw.
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
-  constexpr int kGroups = 4;
+  constexpr int kGroups = 32;
   SpanValues<N> span_values;
   const SpanValues<N>& values = MakeSpanValues<N>(s, span_values);
   const Constants<N>& k = TheConstants<N>();
-  Sample<N> samples[kGroups];
-  bool prepared[kGroups];
+  Addressed<N> groups[kGroups];
+  GroupKind kinds[kGroups];
   for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
-    int groups = 0;
-    for (; groups < kGroups && x + groups * N < s.x_end; ++groups) {
+    int count = 0;
+    for (; count < kGroups && x + count * N < s.x_end; ++count) {
       // A last, partial group reads and writes whole vectors where the row has room and
       // leaves the lanes past the span as they were.
-      const int32_t group_x = x + groups * N;
+      const int32_t group_x = x + count * N;
       if (s.x_end - group_x < N && group_x + N > s.row_width) {
         s.shade_scalar(s.scalar_context, group_x, s.x_end);
         break;
       }
-      prepared[groups] = Prepare<N>(s, values, k, group_x, samples[groups]);
+      kinds[count] = Address<N>(s, values, k, group_x, groups[count]);
     }
-    for (int g = 0; g < groups; ++g)
-      if (prepared[g]) Finish<N>(s, k, x + g * N, samples[g]);
+    for (int g = 0; g < count;) {
+      if (g + 1 < count && kinds[g] != GroupKind::kDone && kinds[g + 1] != GroupKind::kDone) {
+        FinishPair<N>(s, k, x + g * N, groups + g, kinds + g);
+        g += 2;
+        continue;
+      }
+      if (kinds[g] != GroupKind::kDone) Finish<N>(s, k, x + g * N, groups[g], kinds[g]);
+      ++g;
+    }
   }
 }
 
