@@ -1,5 +1,6 @@
 // Which surface descriptions CreateSurface takes, what made surfaces report, how they
 // attach to one another, and their colour keys.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,49 @@ TEST_F(SurfaceTest, ColourKeysAreSourceKeysIn565) {
     EXPECT_EQ(c.surface->SetColorKey(c.flags, c.key), c.expected)
         << "flags " << c.flags << " key " << c.key.low << ".." << c.key.high;
   EXPECT_EQ(Software(texture)->sourceColorKey()->high, 0xF81F) << "a refused key changes nothing";
+}
+
+// Whoever keeps a copy of a surface's pixels trusts it while the content version stays
+// the same, so every way of writing the pixels must move it on, and reading must not.
+TEST_F(SurfaceTest, ContentVersionMovesWhereverThePixelsMayBeWritten) {
+  CreateChain();
+  SurfacePtr texture = CreateColor(64, 64, DDSCAPS_TEXTURE);
+  SurfacePtr other = CreateColor(64, 64);
+  const RECT whole{0, 0, 64, 64};
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<SurfacePtr> moved, kept;
+  };
+  const Step steps[] = {
+      {"read", [&] { Software(texture)->readPixels(); }, {}, {texture}},
+      {"pixels", [&] { Software(texture)->pixels(); }, {texture}, {}},
+      {"drawing pixels", [&] { Software(texture)->drawingPixels(); }, {texture}, {}},
+      {"copy from",
+       [&] { ASSERT_EQ(other->Blt(whole, texture, whole, 0), Status::Ok); },
+       {other},
+       {texture}},
+      {"copy into",
+       [&] { ASSERT_EQ(texture->Blt(whole, other, whole, 0), Status::Ok); },
+       {texture},
+       {other}},
+      {"flip",
+       [&] { ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok); },
+       {primary_, backBuffer_},
+       {texture}},
+  };
+  for (const Step& step : steps) {
+    auto versions = [](const std::vector<SurfacePtr>& surfaces) {
+      std::vector<uint64_t> out;
+      for (const SurfacePtr& s : surfaces) out.push_back(Software(s)->contentVersion());
+      return out;
+    };
+    const std::vector<uint64_t> moved = versions(step.moved), kept = versions(step.kept);
+    step.act();
+    const std::vector<uint64_t> moved_after = versions(step.moved);
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_NE(moved_after[i], moved[i]) << step.name;
+    EXPECT_EQ(versions(step.kept), kept) << step.name;
+  }
 }
 
 }  // namespace

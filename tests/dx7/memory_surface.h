@@ -36,16 +36,27 @@ class MemorySurface : public SoftwareSurface {
   }
 
   uint16_t at(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  uint16_t& at(int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  uint16_t& at(int32_t x, int32_t y) {
+    ++version_;
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+  }
   const std::vector<uint16_t>& data() const { return pixels_; }
   std::shared_ptr<MemorySurface> depth() const { return depth_; }
   void setKey(uint16_t low, uint16_t high) { key_ = ColorKeyRange{low, high}; }
 
   PixelView pixels() override {
+    ++version_;
+    return readPixels();
+  }
+  PixelView readPixels() override {
     fill_.MakeRealAll(view());
     return view();
   }
-  DrawingPixels drawingPixels() override { return {view(), owes_clears_ ? &fill_ : nullptr}; }
+  DrawingPixels drawingPixels() override {
+    ++version_;
+    return {view(), owes_clears_ ? &fill_ : nullptr};
+  }
+  uint64_t contentVersion() const override { return version_; }
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depth_; }
   std::optional<ColorKeyRange> sourceColorKey() const override { return key_; }
@@ -72,6 +83,7 @@ class MemorySurface : public SoftwareSurface {
   std::optional<ColorKeyRange> key_;
   bool owes_clears_ = false;
   memory::DeferredFill fill_;
+  uint64_t version_ = 1;  // moves on wherever the memory may be written
 };
 
 }  // namespace dx7::testing

@@ -27,13 +27,23 @@ struct Scene {
   int32_t colour;  // of every vertex: flat and the same
 };
 
-std::vector<uint16_t> Draw(const Scene& scene, bool general, device::VectorWidth width) {
+std::shared_ptr<MemorySurface> RandomTexture(int32_t size, uint32_t seed) {
+  auto texture = std::make_shared<MemorySurface>(size, size);
+  std::mt19937 random(seed);
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) texture->at(x, y) = static_cast<uint16_t>(random());
+  return texture;
+}
+
+// A device over its own 800 x 600 target in the program's states, drawing through the
+// general loop or a vector kernel.
+struct Rig {
+  std::shared_ptr<MemorySurface> target;
+  std::shared_ptr<device::RgbDevice> device;
+};
+
+Rig MakeRig(bool general, device::VectorWidth width) {
   auto target = MemorySurface::WithDepth(800, 600);
-  auto texture = std::make_shared<MemorySurface>(scene.textureSize, scene.textureSize);
-  std::mt19937 random(9);
-  for (int32_t y = 0; y < scene.textureSize; ++y)
-    for (int32_t x = 0; x < scene.textureSize; ++x)
-      texture->at(x, y) = static_cast<uint16_t>(random());
   std::shared_ptr<Direct3DDevice7> device;
   EXPECT_EQ(CreateRgbDevice(target, device), Status::Ok);
   auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
@@ -48,19 +58,30 @@ std::vector<uint16_t> Draw(const Scene& scene, bool general, device::VectorWidth
   EXPECT_EQ(rgb->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0), Status::Ok);
   EXPECT_EQ(rgb->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), Status::Ok);
   EXPECT_EQ(rgb->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR), Status::Ok);
-  EXPECT_EQ(rgb->SetTexture(0, texture), Status::Ok);
+  EXPECT_EQ(rgb->BeginScene(), Status::Ok);
+  return {target, rgb};
+}
+
+// The scene's square over a cleared target, and the target's colour and depth after it.
+std::vector<uint16_t> DrawSquare(const Rig& rig, const SurfacePtr& texture, const Scene& scene) {
+  device::RgbDevice& device = *rig.device;
+  EXPECT_EQ(device.Clear(0, {}, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), Status::Ok);
+  EXPECT_EQ(device.SetTexture(0, texture), Status::Ok);
   const float s = scene.uvScale;
   // Tilted in depth, so that every pixel has its own w.
   const D3DLVERTEX square[4] = {math::CreateD3DLVertex(scene.x0, 15, -12, scene.colour, 1, 0, 0),
                                 math::CreateD3DLVertex(scene.x1, 15, -8, scene.colour, 1, s, 0),
                                 math::CreateD3DLVertex(scene.x0, -15, -12, scene.colour, 1, 0, s),
                                 math::CreateD3DLVertex(scene.x1, -15, -8, scene.colour, 1, s, s)};
-  EXPECT_EQ(rgb->BeginScene(), Status::Ok);
-  EXPECT_EQ(rgb->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, square, 4, 0), Status::Ok);
-  std::vector<uint16_t> pixels = target->data();
-  const std::vector<uint16_t>& depth = target->depth()->data();
+  EXPECT_EQ(device.DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, square, 4, 0), Status::Ok);
+  std::vector<uint16_t> pixels = rig.target->data();
+  const std::vector<uint16_t>& depth = rig.target->depth()->data();
   pixels.insert(pixels.end(), depth.begin(), depth.end());
   return pixels;
+}
+
+std::vector<uint16_t> Draw(const Scene& scene, bool general, device::VectorWidth width) {
+  return DrawSquare(MakeRig(general, width), RandomTexture(scene.textureSize, 9), scene);
 }
 
 TEST(VectorSpan, AgreesWithTheGeneralLoopWhereItHandsBackOrReachesTheRowsEnd) {
@@ -78,6 +99,25 @@ TEST(VectorSpan, AgreesWithTheGeneralLoopWhereItHandsBackOrReachesTheRowsEnd) {
     const std::vector<uint16_t> general = Draw(scene, true, device::VectorWidth::kWidest);
     EXPECT_EQ(Draw(scene, false, device::VectorWidth::kWidest), general) << scene.name;
     EXPECT_EQ(Draw(scene, false, device::VectorWidth::kSse2), general) << scene.name << ", SSE2";
+  }
+}
+
+// The vector kernel samples a tiled copy of each texture, kept while the texture stays
+// the same. A texture written between draws must be copied again, and more textures
+// than are kept must each still be drawn from their own copy.
+TEST(VectorSpan, FollowsTexturesThatChangeAndMoreTexturesThanAreKept) {
+  const Scene scene{"", 64, -11.3f, 9.7f, 3.0f, -1};
+  std::vector<std::shared_ptr<MemorySurface>> textures;
+  for (uint32_t i = 0; i < 11; ++i) textures.push_back(RandomTexture(64, 100 + i));
+  const Rig vector = MakeRig(false, device::VectorWidth::kWidest);
+  const Rig general = MakeRig(true, device::VectorWidth::kWidest);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < textures.size(); ++i) {
+      const size_t t = round == 1 ? textures.size() - 1 - i : i;
+      EXPECT_EQ(DrawSquare(vector, textures[t], scene), DrawSquare(general, textures[t], scene))
+          << "round " << round << ", texture " << t;
+    }
+    for (int32_t y = 0; y < 64; ++y) textures[round * 4]->at(y, y) ^= 0x5555;
   }
 }
 

@@ -56,6 +56,9 @@ class SoftwareSurface : public DirectDrawSurface7 {
   // The same memory with its fill still owed, for drawers that pay only for what they
   // touch. pixels() pays the whole fill first, so nobody else ever sees it owed.
   virtual DrawingPixels drawingPixels() { return {pixels(), nullptr}; }
+  // A number that changes whenever the pixels may have changed, so that a copy made of
+  // them may be kept while it stays the same; 0 where the surface cannot tell.
+  virtual uint64_t contentVersion() const { return 0; }
   virtual const DDSURFACEDESC2& description() const = 0;
   // The depth buffer attached with AddAttachedSurface, or nullptr.
   virtual std::shared_ptr<SoftwareSurface> attachedDepthBuffer() = 0;

@@ -34,6 +34,11 @@ Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, b
 bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
 
 DrawingPixels Surface::drawingPixels() {
+  ++version_;
+  return memoryNow();
+}
+
+DrawingPixels Surface::memoryNow() {
   if (!chain_)
     return {PixelView{memory_.data(), desc_.width, desc_.height, desc_.width}, &fill_, &held_};
   const int side = front_ ? chain_->front : 1 - chain_->front;
@@ -42,7 +47,7 @@ DrawingPixels Surface::drawingPixels() {
 }
 
 PixelView Surface::readPixels() {
-  const DrawingPixels drawing = drawingPixels();
+  const DrawingPixels drawing = memoryNow();
   // An owed clear only ever changes the memory here; a drawer pays and marks its own
   // chunks, both on the same grid.
   if (drawing.fill->owed()) drawing.held->Forget();
@@ -51,7 +56,8 @@ PixelView Surface::readPixels() {
 }
 
 PixelView Surface::pixels() {
-  drawingPixels().held->Forget();
+  ++version_;
+  memoryNow().held->Forget();
   return readPixels();
 }
 
@@ -128,6 +134,8 @@ Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
   if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
   if (lost()) return Status::SurfaceLost;
   chain_->front = 1 - chain_->front;
+  ++version_;
+  if (backBuffer_) ++backBuffer_->version_;
   chain_->display->Present(readPixels());
   return Status::Ok;
 }

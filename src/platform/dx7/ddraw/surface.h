@@ -4,7 +4,8 @@
 // clear of the whole surface may still be owed to that memory (memory/deferred_fill.h);
 // pixels() and readPixels() pay it, drawingPixels() leaves it to the drawer. The memory
 // may also hold a copied picture (memory/held_picture.h), which pixels(), as it may be
-// written through, forgets.
+// written through, forgets. Its content version moves on with every pixels(),
+// drawingPixels() and flip.
 #pragma once
 
 #include <array>
@@ -58,6 +59,7 @@ class Surface final : public SoftwareSurface {
   PixelView pixels() override;
   PixelView readPixels() override;
   DrawingPixels drawingPixels() override;
+  uint64_t contentVersion() const override { return version_; }
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depthBuffer_; }
   std::optional<ColorKeyRange> sourceColorKey() const override { return colorKey_; }
@@ -65,6 +67,8 @@ class Surface final : public SoftwareSurface {
  private:
   bool isDepthBuffer() const;
   bool lost() const { return chain_ && chain_->lost(); }
+  // The memory behind the surface now, as drawingPixels() gives it; only for reading.
+  DrawingPixels memoryNow();
 
   DDSURFACEDESC2 desc_;
   std::vector<uint16_t> memory_;
@@ -76,6 +80,8 @@ class Surface final : public SoftwareSurface {
   std::shared_ptr<SoftwareSurface> depthBuffer_;
   std::optional<ColorKeyRange> colorKey_;
   StretchCache stretches_;
+  // Moves on whenever the memory is handed out to be written, or trades places.
+  uint64_t version_ = 1;
 };
 
 }  // namespace dx7::ddraw

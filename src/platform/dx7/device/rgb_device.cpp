@@ -212,6 +212,7 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
     if (texels.data == nullptr || texels.width <= 0 || texels.height <= 0)
       return Status::InvalidObject;
     draw.span.texture = MakeTextureView(texels, texture_->sourceColorKey());
+    draw.texture = texels;
   }
   if (count < 3) return Status::Ok;
   PrepareDraw(draw);
@@ -276,6 +277,8 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   span.key = key;
   const SpanFunction shade =
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
+  if (!general_span_ && key == kVectorKey)
+    span.texture.tiled = tiled_textures_.Of(texture_, draw.texture);
   Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {
     MakeSpanReal(draw, y, x_begin, x_end);
     shade(span, tri, y, x_begin, x_end);

@@ -9,6 +9,7 @@
 
 #include "platform/dx7/device/render_states.h"
 #include "platform/dx7/device/span.h"
+#include "platform/dx7/device/tiled_textures.h"
 #include "platform/dx7/device/transform.h"
 #include "platform/dx7/device/viewport.h"
 #include "platform/dx7/objects.h"
@@ -50,6 +51,7 @@ class RgbDevice final : public Direct3DDevice7 {
     memory::DeferredFill* color_fill = nullptr;
     memory::DeferredFill* depth_fill = nullptr;
     memory::HeldPicture* color_held = nullptr;
+    PixelView texture;  // the bound texture's memory, for its tiled copy
   };
 
   Status BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);
@@ -62,6 +64,7 @@ class RgbDevice final : public Direct3DDevice7 {
   std::shared_ptr<SoftwareSurface> target_;
   std::shared_ptr<SoftwareSurface> depth_buffer_;
   std::shared_ptr<SoftwareSurface> texture_;
+  TiledTextures tiled_textures_;
   DeviceStates states_;
   D3DMATRIX world_, view_, projection_;
   D3DMATRIX world_view_projection_;

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/dx7/device/formats.h"
+#include "platform/dx7/memory/tiled_layout.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::device {
@@ -24,6 +25,8 @@ struct TextureView {
   int32_t mask_y = 0;
   bool has_key = false;
   ColorKeyRange key;
+  // The same texels in tiles, for the vector loop; set only where it runs.
+  memory::TiledLayout tiled;
 
   uint16_t at(int32_t x, int32_t y) const { return texels[y * pitch + x]; }
 };

@@ -105,8 +105,8 @@ void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int3
   ShadeSpanPart<Key>(ctx, tri, y, x_begin, x_begin, x_end);
 }
 
-// The program's states, which the vector kernels take on power-of-two textures.
-using VectorKey = FixedKey<DepthMode::kLessEqualWrite, Filter::kBilinear, false, false>;
+using VectorKey =
+    FixedKey<kVectorKey.depth, kVectorKey.filter, kVectorKey.gouraud, kVectorKey.color_key>;
 
 struct ScalarPart {
   const SpanContext& ctx;
@@ -118,8 +118,7 @@ template <VectorSpanKernel kKernel>
 void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
                      int32_t x_end) {
   const TextureView& texture = ctx.texture;
-  if (texture.mask_x == 0 || texture.mask_y == 0)
-    return ShadeSpan<VectorKey>(ctx, tri, y, x_begin, x_end);
+  if (texture.tiled.texels == nullptr) return ShadeSpan<VectorKey>(ctx, tri, y, x_begin, x_end);
   const SpanAttribute depth = Along(tri, tri.depth, x_begin, y);
   const SpanAttribute one_over_w = Along(tri, tri.one_over_w, x_begin, y);
   const SpanAttribute tu = Along(tri, tri.tu_over_w, x_begin, y);
@@ -139,8 +138,7 @@ void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y
       .u_step = tu.step,
       .v_start = tv.start,
       .v_step = tv.step,
-      .texels = texture.texels,
-      .pitch = static_cast<int32_t>(texture.pitch),
+      .tiled = texture.tiled,
       .mask_x = texture.mask_x,
       .mask_y = texture.mask_y,
       .scale_x = static_cast<float>(texture.width) * static_cast<float>(kWeightOne),
@@ -212,7 +210,7 @@ bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored) {
 }
 
 SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width) {
-  if (key == SpanKey{DepthMode::kLessEqualWrite, Filter::kBilinear, false, false}) {
+  if (key == kVectorKey) {
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
     if (width == VectorWidth::kWidest && has_avx2) return &ShadeVectorSpan<ShadeVectorSpanAvx2>;
     return &ShadeVectorSpan<ShadeVectorSpanSse2>;

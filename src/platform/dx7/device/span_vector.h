@@ -7,10 +7,12 @@
 // The kernels are compiled once for SSE2, which every x86-64 has, and once for AVX2,
 // chosen at run time. They take plain values only, so that no inline function of a
 // shared header is ever compiled with AVX2 and then picked by the linker for the SSE2
-// side.
+// side; the texture comes as its tiled copy's layout, a plain record.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/dx7/memory/tiled_layout.h"
 
 namespace dx7::device {
 
@@ -24,8 +26,7 @@ struct VectorSpan {
   float w_start, w_step;  // of 1/w
   float u_start, u_step;  // of u/w
   float v_start, v_step;  // of v/w
-  const uint16_t* texels;
-  int32_t pitch;
+  memory::TiledLayout tiled;
   int32_t mask_x, mask_y;  // size - 1
   float scale_x, scale_y;  // size x 256, as the filter scales a coordinate
   uint32_t modulation[3];  // of red, green, blue

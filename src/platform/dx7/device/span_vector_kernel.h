@@ -212,7 +212,7 @@ struct SpanValues {
   using L = Lanes<N>;
   typename L::Float depth_start, depth_step, w_start, w_step;
   typename L::Float u_start, u_step, v_start, v_step, scale_x, scale_y;
-  typename L::Int pitch, mask_x, mask_y;
+  typename L::Int mask_x, mask_y, within_x, within_y, tile_pitch, tile_size;
 };
 
 template <int N>
@@ -235,11 +235,22 @@ const SpanValues<N>& MakeSpanValues(const VectorSpan& s, SpanValues<N>& v) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
-  v = {Splat<Float>(s.depth_start), Splat<Float>(s.depth_step), Splat<Float>(s.w_start),
-       Splat<Float>(s.w_step),      Splat<Float>(s.u_start),    Splat<Float>(s.u_step),
-       Splat<Float>(s.v_start),     Splat<Float>(s.v_step),     Splat<Float>(s.scale_x),
-       Splat<Float>(s.scale_y),     Splat<Int>(s.pitch),        Splat<Int>(s.mask_x),
-       Splat<Int>(s.mask_y)};
+  v = {Splat<Float>(s.depth_start),
+       Splat<Float>(s.depth_step),
+       Splat<Float>(s.w_start),
+       Splat<Float>(s.w_step),
+       Splat<Float>(s.u_start),
+       Splat<Float>(s.u_step),
+       Splat<Float>(s.v_start),
+       Splat<Float>(s.v_step),
+       Splat<Float>(s.scale_x),
+       Splat<Float>(s.scale_y),
+       Splat<Int>(s.mask_x),
+       Splat<Int>(s.mask_y),
+       Splat<Int>((1 << s.tiled.shift_x) - 1),
+       Splat<Int>((1 << s.tiled.shift_y) - 1),
+       Splat<Int>(s.tiled.tile_pitch),
+       Splat<Int>(s.tiled.tile_size)};
   // From here on the compiler must take the values as unknown, and read them.
   asm("" : "+m"(v));
   return v;
@@ -302,31 +313,21 @@ typename Lanes<N>::Halves NarrowWhite(typename Lanes<N>::Halves r, typename Lane
          ((L::MultiplyHigh(b, k.white5) + k.round5) >> 11);
 }
 
-// Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its right
-// neighbour, and the same in the row below.
-template <int N>
-struct TexelPairs {
-  typename Lanes<N>::Uint top, bottom;
-};
-
-// What the first pass leaves for the second, per group: where its texels are (or the
-// texels themselves, at a wrap seam), its filter weights and its depth test.
-enum class GroupKind : uint8_t { kDone, kIndexed, kFetched };
-
+// What the first pass leaves for the second, per group: where its texels are, its
+// filter weights and its depth test.
 template <int N>
 struct Addressed {
   alignas(32) int32_t top_left[N];
-  TexelPairs<N> texels;  // kFetched only
   typename Lanes<N>::Uint wx_pairs;
   typename Lanes<N>::Int wy1, passes, depth;
 };
 
-// Depth test, perspective divide and texel addresses of the group at x. kDone when no
+// Depth test, perspective divide and texel addresses of the group at x. False when no
 // lane is left for the second pass: all failed the depth test, or the group went to the
 // scalar loop.
 template <int N>
-GroupKind Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k,
-                  int32_t x, Addressed<N>& out) {
+bool Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
+             Addressed<N>& out) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
@@ -342,7 +343,7 @@ GroupKind Address(const VectorSpan& s, const SpanValues<N>& values, const Consta
   const Int stored = L::LoadWidened(s.depth_row + x);
   Int passes = depth <= stored;
   if (count < N) passes &= lane < count;
-  if (!AnyLane<N>(passes)) return GroupKind::kDone;
+  if (!AnyLane<N>(passes)) return false;
 
   const Float w = k.one / (values.w_start + values.w_step * offset);
   const Float tu = (values.u_start + values.u_step * offset) * w;
@@ -352,7 +353,7 @@ GroupKind Address(const VectorSpan& s, const SpanValues<N>& values, const Consta
   const Int position_y = L::Round(tv * values.scale_y - k.centre);
   if (AnyLane<N>(((position_x == k.beyond) | (position_y == k.beyond)) & passes)) {
     s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
-    return GroupKind::kDone;
+    return false;
   }
   out.passes = passes;
   out.depth = L::Select(passes, depth, stored);
@@ -363,21 +364,13 @@ GroupKind Address(const VectorSpan& s, const SpanValues<N>& values, const Consta
   // Lanes that are not drawn may hold any position; masked, it still names a texel.
   const Int column = (position_x >> 8) & values.mask_x;
   const Int row = (position_y >> 8) & values.mask_y;
-  // Away from the last column and the last row, where the texture wraps, the right
-  // neighbour is the next texel in memory and the row below is a pitch further: one
-  // index per lane, and one 32-bit load per pair that never reads past a row's end.
-  if (!AnyLane<N>((column == values.mask_x) | (row == values.mask_y))) [[likely]] {
-    L::Store(out.top_left, row * values.pitch + column);
-    return GroupKind::kIndexed;
-  }
-  for (int i = 0; i < N; ++i) {
-    const int32_t right = (column[i] + 1) & s.mask_x;
-    const uint16_t* const upper = s.texels + row[i] * s.pitch;
-    const uint16_t* const lower = s.texels + ((row[i] + 1) & s.mask_y) * s.pitch;
-    out.texels.top[i] = upper[column[i]] | uint32_t{upper[right]} << 16;
-    out.texels.bottom[i] = lower[column[i]] | uint32_t{lower[right]} << 16;
-  }
-  return GroupKind::kFetched;
+  // Its place in the tiled copy (memory/tiled_layout.h), whose tiles keep the right
+  // neighbour and the texel below beside every texel.
+  const Int tile =
+      ((row >> s.tiled.shift_y) << s.tiled.tiles_across_shift) + (column >> s.tiled.shift_x);
+  L::Store(out.top_left, tile * values.tile_size + (row & values.within_y) * values.tile_pitch +
+                             (column & values.within_x));
+  return true;
 }
 
 // The three channels of M groups, filtered, in 8.8 fixed point.
@@ -392,19 +385,17 @@ struct Filtered {
 // only so many waiting instructions, and so always has another group's work at hand
 // while one group waits on a load.
 template <int N, int M>
-Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addressed<N>* in,
-                      const GroupKind* kinds) {
+Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addressed<N>* in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
   using Halves = typename L::Halves;
-  TexelPairs<N> texels[M];
+  // Each lane's four texels as two 32-bit lanes of pairs: the top row's texel and its
+  // right neighbour, and the same in the row below, which the tiles keep side by side.
+  Uint top[M], bottom[M];
   for (int j = 0; j < M; ++j) {
-    texels[j] = in[j].texels;
-    if (kinds[j] == GroupKind::kIndexed) [[likely]] {
-      texels[j].top = L::LoadPairs(s.texels, in[j].top_left);
-      texels[j].bottom = L::LoadPairs(s.texels + s.pitch, in[j].top_left);
-    }
+    top[j] = L::LoadPairs(s.tiled.texels, in[j].top_left);
+    bottom[j] = L::LoadPairs(s.tiled.texels + s.tiled.tile_pitch, in[j].top_left);
   }
   // One channel filtered as the scalar filter does, exactly: across by a multiply-add
   // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
@@ -412,9 +403,9 @@ Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addresse
   auto filter = [&](auto widen, Uint* sums) {
     Int upper[M], lower[M];
     for (int j = 0; j < M; ++j)
-      upper[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(texels[j].top))), in[j].wx_pairs));
+      upper[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(top[j]))), in[j].wx_pairs));
     for (int j = 0; j < M; ++j)
-      lower[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(texels[j].bottom))), in[j].wx_pairs));
+      lower[j] = Int(L::MultiplyAddPairs(Uint(widen(Halves(bottom[j]))), in[j].wx_pairs));
     for (int j = 0; j < M; ++j)
       sums[j] = Uint(upper[j] + (((lower[j] - upper[j]) * in[j].wy1) >> 8));
   };
@@ -444,11 +435,10 @@ void StoreGroup(const VectorSpan& s, int32_t x, const Addressed<N>& in,
 
 // One addressed group: filter, modulation and the stores.
 template <int N>
-void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>& in,
-            GroupKind kind) {
+void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>& in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
-  const Filtered<N, 1> f = Filter<N, 1>(s, k, &in, &kind);
+  const Filtered<N, 1> f = Filter<N, 1>(s, k, &in);
   const Int r = Int(f.r[0]), g = Int(f.g[0]), b = Int(f.b[0]);
   StoreGroup<N>(s, x, in,
                 s.white
@@ -459,11 +449,10 @@ void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Address
 // Two neighbouring addressed groups; under white, both are narrowed at once in 16-bit
 // lanes and stored as one run.
 template <int N>
-void FinishPair(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>* in,
-                const GroupKind* kinds) {
+void FinishPair(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>* in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
-  const Filtered<N, 2> f = Filter<N, 2>(s, k, in, kinds);
+  const Filtered<N, 2> f = Filter<N, 2>(s, k, in);
   if (!s.white) {
     for (int j = 0; j < 2; ++j) StoreGroup<N>(s, x + j * N, in[j], Modulated<N, 2>(s, f, j));
     return;
@@ -487,7 +476,7 @@ void ShadeVectorSpan(const VectorSpan& s) {
   const SpanValues<N>& values = MakeSpanValues<N>(s, span_values);
   const Constants<N>& k = TheConstants<N>();
   Addressed<N> groups[kGroups];
-  GroupKind kinds[kGroups];
+  bool drawn[kGroups];
   for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
     int count = 0;
     for (; count < kGroups && x + count * N < s.x_end; ++count) {
@@ -498,15 +487,15 @@ void ShadeVectorSpan(const VectorSpan& s) {
         s.shade_scalar(s.scalar_context, group_x, s.x_end);
         break;
       }
-      kinds[count] = Address<N>(s, values, k, group_x, groups[count]);
+      drawn[count] = Address<N>(s, values, k, group_x, groups[count]);
     }
     for (int g = 0; g < count;) {
-      if (g + 1 < count && kinds[g] != GroupKind::kDone && kinds[g + 1] != GroupKind::kDone) {
-        FinishPair<N>(s, k, x + g * N, groups + g, kinds + g);
+      if (g + 1 < count && drawn[g] && drawn[g + 1]) {
+        FinishPair<N>(s, k, x + g * N, groups + g);
         g += 2;
         continue;
       }
-      if (kinds[g] != GroupKind::kDone) Finish<N>(s, k, x + g * N, groups[g], kinds[g]);
+      if (drawn[g]) Finish<N>(s, k, x + g * N, groups[g]);
       ++g;
     }
   }
