@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -322,55 +323,70 @@ struct Addressed {
   typename Lanes<N>::Int wy1, passes, depth;
 };
 
-// Depth test, perspective divide and texel addresses of the group at x. False when no
-// lane is left for the second pass: all failed the depth test, or the group went to the
-// scalar loop.
-template <int N>
-bool Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
-             Addressed<N>& out) {
+// Depth tests, perspective divides and texel addresses of the M groups from x, each
+// step taken for all of them before the next, as Filter below does and for the same
+// reason. drawn[j] is false where no lane of group j is left for the second pass: all
+// failed the depth test, or the group went to the scalar loop.
+template <int N, int M>
+void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
+             Addressed<N>* out, bool* drawn) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
   Int lane{};
   for (int i = 0; i < N; ++i) lane[i] = i;
-  const int32_t count = s.x_end - x;
-  const Float offset = static_cast<float>(x - s.x_begin) + __builtin_convertvector(lane, Float);
+  Float offset[M];
+  Int depth[M], stored[M], passes[M], position_x[M], position_y[M];
+  for (int j = 0; j < M; ++j)
+    offset[j] = static_cast<float>(x + j * N - s.x_begin) + __builtin_convertvector(lane, Float);
 
   // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
   // maximum takes its second operand when the first is NaN.
-  const Float rounded = (values.depth_start + values.depth_step * offset) + k.half;
-  const Int depth = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
-  const Int stored = L::LoadWidened(s.depth_row + x);
-  Int passes = depth <= stored;
-  if (count < N) passes &= lane < count;
-  if (!AnyLane<N>(passes)) return false;
-
-  const Float w = k.one / (values.w_start + values.w_step * offset);
-  const Float tu = (values.u_start + values.u_step * offset) * w;
-  const Float tv = (values.v_start + values.v_step * offset) * w;
-  // Rounded to the nearest, ties to even, as the scalar conversion does.
-  const Int position_x = L::Round(tu * values.scale_x - k.centre);
-  const Int position_y = L::Round(tv * values.scale_y - k.centre);
-  if (AnyLane<N>(((position_x == k.beyond) | (position_y == k.beyond)) & passes)) {
-    s.shade_scalar(s.scalar_context, x, count < N ? s.x_end : x + N);
-    return false;
+  for (int j = 0; j < M; ++j) {
+    const Float rounded = (values.depth_start + values.depth_step * offset[j]) + k.half;
+    depth[j] = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
   }
-  out.passes = passes;
-  out.depth = L::Select(passes, depth, stored);
-  const auto wx1 = typename L::Uint(position_x & k.fraction);
-  out.wx_pairs = (k.weight_one - wx1) | wx1 << 16;
-  out.wy1 = position_y & k.fraction;
+  for (int j = 0; j < M; ++j) {
+    const int32_t count = s.x_end - (x + j * N);
+    stored[j] = L::LoadWidened(s.depth_row + x + j * N);
+    passes[j] = depth[j] <= stored[j];
+    if (count < N) passes[j] &= lane < count;
+  }
 
-  // Lanes that are not drawn may hold any position; masked, it still names a texel.
-  const Int column = (position_x >> 8) & values.mask_x;
-  const Int row = (position_y >> 8) & values.mask_y;
-  // Its place in the tiled copy (memory/tiled_layout.h), whose tiles keep the right
-  // neighbour and the texel below beside every texel.
-  const Int tile =
-      ((row >> s.tiled.shift_y) << s.tiled.tiles_across_shift) + (column >> s.tiled.shift_x);
-  L::Store(out.top_left, tile * values.tile_size + (row & values.within_y) * values.tile_pitch +
-                             (column & values.within_x));
-  return true;
+  for (int j = 0; j < M; ++j) {
+    const Float w = k.one / (values.w_start + values.w_step * offset[j]);
+    const Float tu = (values.u_start + values.u_step * offset[j]) * w;
+    const Float tv = (values.v_start + values.v_step * offset[j]) * w;
+    // Rounded to the nearest, ties to even, as the scalar conversion does.
+    position_x[j] = L::Round(tu * values.scale_x - k.centre);
+    position_y[j] = L::Round(tv * values.scale_y - k.centre);
+  }
+  for (int j = 0; j < M; ++j) {
+    out[j].passes = passes[j];
+    out[j].depth = L::Select(passes[j], depth[j], stored[j]);
+    const auto wx1 = typename L::Uint(position_x[j] & k.fraction);
+    out[j].wx_pairs = (k.weight_one - wx1) | wx1 << 16;
+    out[j].wy1 = position_y[j] & k.fraction;
+    // Lanes that are not drawn may hold any position; masked, it still names a texel.
+    const Int column = (position_x[j] >> 8) & values.mask_x;
+    const Int row = (position_y[j] >> 8) & values.mask_y;
+    // Its place in the tiled copy (memory/tiled_layout.h), whose tiles keep the right
+    // neighbour and the texel below beside every texel.
+    const Int tile =
+        ((row >> s.tiled.shift_y) << s.tiled.tiles_across_shift) + (column >> s.tiled.shift_x);
+    L::Store(out[j].top_left, tile * values.tile_size +
+                                  (row & values.within_y) * values.tile_pitch +
+                                  (column & values.within_x));
+  }
+  for (int j = 0; j < M; ++j) {
+    drawn[j] = AnyLane<N>(passes[j]);
+    const Int beyond = (position_x[j] == k.beyond) | (position_y[j] == k.beyond);
+    if (drawn[j] && AnyLane<N>(beyond & passes[j])) [[unlikely]] {
+      const int32_t group_x = x + j * N;
+      s.shade_scalar(s.scalar_context, group_x, std::min(s.x_end, group_x + N));
+      drawn[j] = false;
+    }
+  }
 }
 
 // The three channels of M groups, filtered, in 8.8 fixed point.
@@ -479,15 +495,21 @@ void ShadeVectorSpan(const VectorSpan& s) {
   bool drawn[kGroups];
   for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
     int count = 0;
-    for (; count < kGroups && x + count * N < s.x_end; ++count) {
+    while (count < kGroups && x + count * N < s.x_end) {
+      const int32_t group_x = x + count * N;
+      if (count + 1 < kGroups && s.x_end - group_x >= 2 * N) {
+        Address<N, 2>(s, values, k, group_x, groups + count, drawn + count);
+        count += 2;
+        continue;
+      }
       // A last, partial group reads and writes whole vectors where the row has room and
       // leaves the lanes past the span as they were.
-      const int32_t group_x = x + count * N;
       if (s.x_end - group_x < N && group_x + N > s.row_width) {
         s.shade_scalar(s.scalar_context, group_x, s.x_end);
         break;
       }
-      drawn[count] = Address<N>(s, values, k, group_x, groups[count]);
+      Address<N, 1>(s, values, k, group_x, groups + count, drawn + count);
+      ++count;
     }
     for (int g = 0; g < count;) {
       if (g + 1 < count && drawn[g] && drawn[g + 1]) {
