@@ -483,8 +483,8 @@ void FinishPair(const VectorSpan& s, const Constants<N>& k, int32_t x, const Add
 }
 
 // The span in two passes over a run of groups at a time: the depth tests, divides and
-// addresses of all of them, then their texel loads and filters, two groups at a time
-// where both have lanes to draw.
+// addresses of all of them, two at a time where two whole groups remain; then their
+// texel loads and filters, two at a time where both have lanes to draw.
 template <int N>
 void ShadeVectorSpan(const VectorSpan& s) {
   constexpr int kGroups = 32;
