@@ -41,11 +41,9 @@ struct SpanContext {
 using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& tri, int32_t y,
                               int32_t x_begin, int32_t x_end);
 
-// The program's own states, which run a vector kernel on textures with a tiled copy.
+// The program's own states, which run a vector kernel on textures with a tiled copy:
+// the widest the processor has, or for tests the SSE2 one that every x86-64 has.
 constexpr SpanKey kVectorKey{DepthMode::kLessEqualWrite, Filter::kBilinear, false, false};
-
-// The program's own states run a vector kernel: the widest the processor has, or for
-// tests the SSE2 one that every x86-64 has.
 enum class VectorWidth : uint8_t { kWidest, kSse2 };
 SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width = VectorWidth::kWidest);
 SpanFunction GeneralSpanFunction();
