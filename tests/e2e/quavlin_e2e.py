@@ -107,6 +107,7 @@ class Program:
     def __init__(self, binary, folder, work, display, message_box=False):
         self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
+        self.display = display
         env = program_environment(display, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = self.audio
@@ -130,8 +131,11 @@ class Program:
         return read_file(self.errors)
 
     def check_running(self, when):
-        check(self.process.poll() is None,
-              f"quavlin ended {when} with status {self.process.returncode}:\n{self.stderr()}")
+        if self.process.poll() is None:
+            return
+        display = "" if self.display is None else "\n" + self.display.report()
+        raise Failure(f"quavlin ended {when} with status {self.process.returncode}:\n"
+                      f"{self.stderr()}{display}")
 
     def wait_for(self, condition, timeout_s, when):
         """Polls condition() while the program runs; returns its last result."""

@@ -58,6 +58,14 @@ class VirtualDisplay:
             os.close(read_end)
         self.name = ":" + number.decode().strip()
         self.env = {**os.environ, "DISPLAY": self.name}
+        self.log_path = log_path
+
+    def report(self):
+        """Whether Xvfb still runs, and what it logged: for a failure that may lie with
+        the display rather than the program."""
+        status = self.xvfb.poll()
+        state = "still runs" if status is None else f"ended with status {status}"
+        return f"Xvfb on {self.name} {state}; its log:\n{read_file(self.log_path)}"
 
     def __enter__(self):
         return self
