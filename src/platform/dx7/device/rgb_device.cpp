@@ -279,10 +279,12 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
   if (!general_span_ && key == kVectorKey)
     span.texture.tiled = tiled_textures_.Of(texture_, draw.texture);
+  span_rows_.clear();
   Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {
     MakeSpanReal(draw, y, x_begin, x_end);
-    shade(span, tri, y, x_begin, x_end);
+    span_rows_.push_back({y, x_begin, x_end});
   });
+  shade(span, tri, span_rows_);
 }
 
 }  // namespace device

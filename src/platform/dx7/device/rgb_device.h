@@ -47,7 +47,7 @@ class RgbDevice final : public Direct3DDevice7 {
     bool flat = false;
     // The fills still owed to the target and to the depth buffer, where the span may
     // touch them, and the picture the target holds; each span pays for its pixels and
-    // marks them changed just before it draws them.
+    // marks them changed before the triangle's spans are drawn.
     memory::DeferredFill* color_fill = nullptr;
     memory::DeferredFill* depth_fill = nullptr;
     memory::HeldPicture* color_held = nullptr;
@@ -75,6 +75,7 @@ class RgbDevice final : public Direct3DDevice7 {
   // Reused from draw to draw, so that drawing allocates only when a draw is larger
   // than any before it.
   std::vector<ClipVertex> clip_vertices_;
+  std::vector<SpanRow> span_rows_;
 };
 
 }  // namespace dx7::device

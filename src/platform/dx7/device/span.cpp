@@ -32,8 +32,13 @@ struct SpanAttribute {
   float at(float offset) const { return start + step * offset; }
 };
 
+float StartAt(const TriangleSetup& tri, const AttributePlane& plane, int32_t x, int32_t y) {
+  return static_cast<float>(tri.Evaluate(plane, x, y));
+}
+float StepOf(const AttributePlane& plane) { return static_cast<float>(plane.ddx); }
+
 SpanAttribute Along(const TriangleSetup& tri, const AttributePlane& plane, int32_t x, int32_t y) {
-  return {static_cast<float>(tri.Evaluate(plane, x, y)), static_cast<float>(plane.ddx)};
+  return {StartAt(tri, plane, x, y), StepOf(plane)};
 }
 
 uint32_t ModulationAt(float value) {
@@ -100,9 +105,9 @@ void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, 
 }
 
 template <typename Key>
-void ShadeSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
-               int32_t x_end) {
-  ShadeSpanPart<Key>(ctx, tri, y, x_begin, x_begin, x_end);
+void ShadeSpans(const SpanContext& ctx, const TriangleSetup& tri, std::span<const SpanRow> rows) {
+  for (const SpanRow& row : rows)
+    ShadeSpanPart<Key>(ctx, tri, row.y, row.x_begin, row.x_begin, row.x_end);
 }
 
 using VectorKey =
@@ -111,33 +116,26 @@ using VectorKey =
 struct ScalarPart {
   const SpanContext& ctx;
   const TriangleSetup& tri;
-  int32_t y, x_begin;
 };
 
-template <VectorSpanKernel kKernel>
-void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
-                     int32_t x_end) {
+// The triangle's rows go to the kernel a batch at a time, so that their start values
+// fit in a small array on the stack.
+template <VectorKernel kKernel>
+void ShadeVectorRows(const SpanContext& ctx, const TriangleSetup& tri,
+                     std::span<const SpanRow> rows) {
   const TextureView& texture = ctx.texture;
-  if (texture.tiled.texels == nullptr) return ShadeSpan<VectorKey>(ctx, tri, y, x_begin, x_end);
-  const SpanAttribute depth = Along(tri, tri.depth, x_begin, y);
-  const SpanAttribute one_over_w = Along(tri, tri.one_over_w, x_begin, y);
-  const SpanAttribute tu = Along(tri, tri.tu_over_w, x_begin, y);
-  const SpanAttribute tv = Along(tri, tri.tv_over_w, x_begin, y);
-  const ScalarPart part{ctx, tri, y, x_begin};
-  const VectorSpan span{
-      .color_row = ctx.color.row(y),
-      .depth_row = ctx.depth.row(y),
-      .x_begin = x_begin,
-      .x_end = x_end,
+  if (texture.tiled.texels == nullptr) return ShadeSpans<VectorKey>(ctx, tri, rows);
+  constexpr size_t kBatch = 64;
+  VectorRow batch[kBatch];
+  const ScalarPart part{ctx, tri};
+  VectorTriangle triangle{
+      .rows = batch,
+      .row_count = 0,
       .row_width = std::min(ctx.color.width, ctx.depth.width),
-      .depth_start = depth.start,
-      .depth_step = depth.step,
-      .w_start = one_over_w.start,
-      .w_step = one_over_w.step,
-      .u_start = tu.start,
-      .u_step = tu.step,
-      .v_start = tv.start,
-      .v_step = tv.step,
+      .depth_step = StepOf(tri.depth),
+      .w_step = StepOf(tri.one_over_w),
+      .u_step = StepOf(tri.tu_over_w),
+      .v_step = StepOf(tri.tv_over_w),
       .tiled = texture.tiled,
       .mask_x = texture.mask_x,
       .mask_y = texture.mask_y,
@@ -147,13 +145,31 @@ void ShadeVectorSpan(const SpanContext& ctx, const TriangleSetup& tri, int32_t y
       .white = tri.modulation[0] == kModulationOne && tri.modulation[1] == kModulationOne &&
                tri.modulation[2] == kModulationOne,
       .shade_scalar =
-          [](const void* context, int32_t from, int32_t to) {
+          [](const void* context, const VectorRow& row, int32_t from, int32_t to) {
             const auto& p = *static_cast<const ScalarPart*>(context);
-            ShadeSpanPart<VectorKey>(p.ctx, p.tri, p.y, p.x_begin, from, to);
+            ShadeSpanPart<VectorKey>(p.ctx, p.tri, row.y, row.x_begin, from, to);
           },
       .scalar_context = &part,
   };
-  kKernel(span);
+  for (size_t first = 0; first < rows.size(); first += kBatch) {
+    const size_t count = std::min(kBatch, rows.size() - first);
+    for (size_t i = 0; i < count; ++i) {
+      const SpanRow& row = rows[first + i];
+      batch[i] = {
+          .color_row = ctx.color.row(row.y),
+          .depth_row = ctx.depth.row(row.y),
+          .y = row.y,
+          .x_begin = row.x_begin,
+          .x_end = row.x_end,
+          .depth_start = StartAt(tri, tri.depth, row.x_begin, row.y),
+          .w_start = StartAt(tri, tri.one_over_w, row.x_begin, row.y),
+          .u_start = StartAt(tri, tri.tu_over_w, row.x_begin, row.y),
+          .v_start = StartAt(tri, tri.tv_over_w, row.x_begin, row.y),
+      };
+    }
+    triangle.row_count = static_cast<int32_t>(count);
+    kKernel(triangle);
+  }
 }
 
 constexpr DepthMode kDepthModes[] = {DepthMode::kOff, DepthMode::kLessEqualWrite,
@@ -175,7 +191,7 @@ constexpr SpanFunction InstanceAt() {
   constexpr bool gouraud = (kIndex / 2 % 2) != 0;
   constexpr bool color_key = (kIndex % 2) != 0;
   static_assert(TableIndex(SpanKey{depth, filter, gouraud, color_key}) == kIndex);
-  return &ShadeSpan<FixedKey<depth, filter, gouraud, color_key>>;
+  return &ShadeSpans<FixedKey<depth, filter, gouraud, color_key>>;
 }
 
 template <size_t... kIndices>
@@ -212,12 +228,12 @@ bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored) {
 SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width) {
   if (key == kVectorKey) {
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (width == VectorWidth::kWidest && has_avx2) return &ShadeVectorSpan<ShadeVectorSpanAvx2>;
-    return &ShadeVectorSpan<ShadeVectorSpanSse2>;
+    if (width == VectorWidth::kWidest && has_avx2) return &ShadeVectorRows<ShadeVectorRowsAvx2>;
+    return &ShadeVectorRows<ShadeVectorRowsSse2>;
   }
   return kSpanTable[TableIndex(key)];
 }
 
-SpanFunction GeneralSpanFunction() { return &ShadeSpan<RuntimeKey>; }
+SpanFunction GeneralSpanFunction() { return &ShadeSpans<RuntimeKey>; }
 
 }  // namespace dx7::device

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/dx7/device/sample.h"
 #include "platform/dx7/device/setup.h"
@@ -38,8 +39,14 @@ struct SpanContext {
   SpanKey key;  // read by the general path only
 };
 
-using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& tri, int32_t y,
-                              int32_t x_begin, int32_t x_end);
+// A triangle's span on row y: the pixels [x_begin, x_end).
+struct SpanRow {
+  int32_t y, x_begin, x_end;
+};
+
+// Shades the spans of one triangle, all at once, so that what they share is made once.
+using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& tri,
+                              std::span<const SpanRow> rows);
 
 // The program's own states, which run a vector kernel on textures with a tiled copy:
 // the widest the processor has, or for tests the SSE2 one that every x86-64 has.

@@ -16,31 +16,36 @@
 
 namespace dx7::device {
 
-struct VectorSpan {
+// One span of the triangle: its row's memory, its pixels [x_begin, x_end) and the
+// start values at x_begin, as the scalar loop takes them.
+struct VectorRow {
   uint16_t* color_row;
   uint16_t* depth_row;
-  int32_t x_begin, x_end;
+  int32_t y, x_begin, x_end;
+  float depth_start, w_start, u_start, v_start;  // of depth, 1/w, u/w, v/w
+};
+
+// Spans of one triangle, with what they share: the steps per pixel, the texture and
+// the modulation.
+struct VectorTriangle {
+  const VectorRow* rows;
+  int32_t row_count;
   int32_t row_width;  // pixels the rows have, for whole-vector access past x_end
-  // Start values at x_begin and steps per pixel, as the scalar loop takes them.
-  float depth_start, depth_step;
-  float w_start, w_step;  // of 1/w
-  float u_start, u_step;  // of u/w
-  float v_start, v_step;  // of v/w
+  float depth_step, w_step, u_step, v_step;
   memory::TiledLayout tiled;
   int32_t mask_x, mask_y;  // size - 1
   float scale_x, scale_y;  // size x 256, as the filter scales a coordinate
   uint32_t modulation[3];  // of red, green, blue
   bool white;              // all three are 2^16
-  // Shades pixels [from, to) of the span the scalar way: a tail at the end of a row
-  // that fills no whole vector, and the rare group whose texel positions lie beyond
-  // 32 bits.
-  void (*shade_scalar)(const void* scalar_context, int32_t from, int32_t to);
+  // Shades pixels [from, to) of a row the scalar way: a tail at the end of a row that
+  // fills no whole vector, and the rare group whose texel positions lie beyond 32 bits.
+  void (*shade_scalar)(const void* scalar_context, const VectorRow& row, int32_t from, int32_t to);
   const void* scalar_context;
 };
 
-using VectorSpanKernel = void (*)(const VectorSpan& span);
+using VectorKernel = void (*)(const VectorTriangle& triangle);
 
-void ShadeVectorSpanSse2(const VectorSpan& span);
-void ShadeVectorSpanAvx2(const VectorSpan& span);
+void ShadeVectorRowsSse2(const VectorTriangle& triangle);
+void ShadeVectorRowsAvx2(const VectorTriangle& triangle);
 
 }  // namespace dx7::device

@@ -3,6 +3,8 @@
 
 namespace dx7::device {
 
-void ShadeVectorSpanAvx2(const VectorSpan& span) { vector_kernel::ShadeVectorSpan<8>(span); }
+void ShadeVectorRowsAvx2(const VectorTriangle& triangle) {
+  vector_kernel::ShadeVectorRows<8>(triangle);
+}
 
 }  // namespace dx7::device

@@ -207,12 +207,12 @@ static_assert(NarrowsWhiteExactly<31>(kWhite5) && NarrowsWhiteExactly<63>(kWhite
 // anew in registers for every group, three instructions apiece, and turns the
 // multiplies by them into shifts and adds, which compete with the filter's own shifts
 // for two of the processor's four vector pipes. The span's own values are one set; the
-// constants, the same for every span, are the other.
+// constants, the same for every triangle, are the other.
 template <int N>
 struct SpanValues {
   using L = Lanes<N>;
-  typename L::Float depth_start, depth_step, w_start, w_step;
-  typename L::Float u_start, u_step, v_start, v_step, scale_x, scale_y;
+  typename L::Float depth_start, w_start, u_start, v_start;  // of the row at hand
+  typename L::Float depth_step, w_step, u_step, v_step, scale_x, scale_y;
   typename L::Int mask_x, mask_y, within_x, within_y, tile_pitch, tile_size;
 };
 
@@ -232,26 +232,31 @@ Vector Splat(Scalar value) {
 }
 
 template <int N>
-const SpanValues<N>& MakeSpanValues(const VectorSpan& s, SpanValues<N>& v) {
+void SetTriangleValues(const VectorTriangle& t, SpanValues<N>& v) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
-  v = {Splat<Float>(s.depth_start),
-       Splat<Float>(s.depth_step),
-       Splat<Float>(s.w_start),
-       Splat<Float>(s.w_step),
-       Splat<Float>(s.u_start),
-       Splat<Float>(s.u_step),
-       Splat<Float>(s.v_start),
-       Splat<Float>(s.v_step),
-       Splat<Float>(s.scale_x),
-       Splat<Float>(s.scale_y),
-       Splat<Int>(s.mask_x),
-       Splat<Int>(s.mask_y),
-       Splat<Int>((1 << s.tiled.shift_x) - 1),
-       Splat<Int>((1 << s.tiled.shift_y) - 1),
-       Splat<Int>(s.tiled.tile_pitch),
-       Splat<Int>(s.tiled.tile_size)};
+  v.depth_step = Splat<Float>(t.depth_step);
+  v.w_step = Splat<Float>(t.w_step);
+  v.u_step = Splat<Float>(t.u_step);
+  v.v_step = Splat<Float>(t.v_step);
+  v.scale_x = Splat<Float>(t.scale_x);
+  v.scale_y = Splat<Float>(t.scale_y);
+  v.mask_x = Splat<Int>(t.mask_x);
+  v.mask_y = Splat<Int>(t.mask_y);
+  v.within_x = Splat<Int>((1 << t.tiled.shift_x) - 1);
+  v.within_y = Splat<Int>((1 << t.tiled.shift_y) - 1);
+  v.tile_pitch = Splat<Int>(t.tiled.tile_pitch);
+  v.tile_size = Splat<Int>(t.tiled.tile_size);
+}
+
+template <int N>
+const SpanValues<N>& SetRowValues(const VectorRow& r, SpanValues<N>& v) {
+  using Float = typename Lanes<N>::Float;
+  v.depth_start = Splat<Float>(r.depth_start);
+  v.w_start = Splat<Float>(r.w_start);
+  v.u_start = Splat<Float>(r.u_start);
+  v.v_start = Splat<Float>(r.v_start);
   // From here on the compiler must take the values as unknown, and read them.
   asm("" : "+m"(v));
   return v;
@@ -328,8 +333,8 @@ struct Addressed {
 // reason. drawn[j] is false where no lane of group j is left for the second pass: all
 // failed the depth test, or the group went to the scalar loop.
 template <int N, int M>
-void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N>& k, int32_t x,
-             Addressed<N>* out, bool* drawn) {
+void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& values,
+             const Constants<N>& k, int32_t x, Addressed<N>* out, bool* drawn) {
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
@@ -338,7 +343,7 @@ void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N
   Float offset[M];
   Int depth[M], stored[M], passes[M], position_x[M], position_y[M];
   for (int j = 0; j < M; ++j)
-    offset[j] = static_cast<float>(x + j * N - s.x_begin) + __builtin_convertvector(lane, Float);
+    offset[j] = static_cast<float>(x + j * N - r.x_begin) + __builtin_convertvector(lane, Float);
 
   // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
   // maximum takes its second operand when the first is NaN.
@@ -347,8 +352,8 @@ void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N
     depth[j] = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
   }
   for (int j = 0; j < M; ++j) {
-    const int32_t count = s.x_end - (x + j * N);
-    stored[j] = L::LoadWidened(s.depth_row + x + j * N);
+    const int32_t count = r.x_end - (x + j * N);
+    stored[j] = L::LoadWidened(r.depth_row + x + j * N);
     passes[j] = depth[j] <= stored[j];
     if (count < N) passes[j] &= lane < count;
   }
@@ -373,7 +378,7 @@ void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N
     // Its place in the tiled copy (memory/tiled_layout.h), whose tiles keep the right
     // neighbour and the texel below beside every texel.
     const Int tile =
-        ((row >> s.tiled.shift_y) << s.tiled.tiles_across_shift) + (column >> s.tiled.shift_x);
+        ((row >> t.tiled.shift_y) << t.tiled.tiles_across_shift) + (column >> t.tiled.shift_x);
     L::Store(out[j].top_left, tile * values.tile_size +
                                   (row & values.within_y) * values.tile_pitch +
                                   (column & values.within_x));
@@ -383,7 +388,7 @@ void Address(const VectorSpan& s, const SpanValues<N>& values, const Constants<N
     const Int beyond = (position_x[j] == k.beyond) | (position_y[j] == k.beyond);
     if (drawn[j] && AnyLane<N>(beyond & passes[j])) [[unlikely]] {
       const int32_t group_x = x + j * N;
-      s.shade_scalar(s.scalar_context, group_x, std::min(s.x_end, group_x + N));
+      t.shade_scalar(t.scalar_context, r, group_x, std::min(r.x_end, group_x + N));
       drawn[j] = false;
     }
   }
@@ -401,7 +406,7 @@ struct Filtered {
 // only so many waiting instructions, and so always has another group's work at hand
 // while one group waits on a load.
 template <int N, int M>
-Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addressed<N>* in) {
+Filtered<N, M> Filter(const VectorTriangle& t, const Constants<N>& k, const Addressed<N>* in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
   using Uint = typename L::Uint;
@@ -410,8 +415,8 @@ Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addresse
   // right neighbour, and the same in the row below, which the tiles keep side by side.
   Uint top[M], bottom[M];
   for (int j = 0; j < M; ++j) {
-    top[j] = L::LoadPairs(s.tiled.texels, in[j].top_left);
-    bottom[j] = L::LoadPairs(s.tiled.texels + s.tiled.tile_pitch, in[j].top_left);
+    top[j] = L::LoadPairs(t.tiled.texels, in[j].top_left);
+    bottom[j] = L::LoadPairs(t.tiled.texels + t.tiled.tile_pitch, in[j].top_left);
   }
   // One channel filtered as the scalar filter does, exactly: across by a multiply-add
   // of each half with its weight, then down, where (u (256 - f) + l f) / 256 floored
@@ -434,93 +439,104 @@ Filtered<N, M> Filter(const VectorSpan& s, const Constants<N>& k, const Addresse
 
 // Group j of f modulated by a colour other than white, as a 5-6-5 pixel per lane.
 template <int N, int M>
-typename Lanes<N>::Int Modulated(const VectorSpan& s, const Filtered<N, M>& f, int j) {
-  return typename Lanes<N>::Int(Narrow<N, 31>(f.r[j], s.modulation[0]) << 11 |
-                                Narrow<N, 63>(f.g[j], s.modulation[1]) << 5 |
-                                Narrow<N, 31>(f.b[j], s.modulation[2]));
+typename Lanes<N>::Int Modulated(const VectorTriangle& t, const Filtered<N, M>& f, int j) {
+  return typename Lanes<N>::Int(Narrow<N, 31>(f.r[j], t.modulation[0]) << 11 |
+                                Narrow<N, 63>(f.g[j], t.modulation[1]) << 5 |
+                                Narrow<N, 31>(f.b[j], t.modulation[2]));
 }
 
 template <int N>
-void StoreGroup(const VectorSpan& s, int32_t x, const Addressed<N>& in,
+void StoreGroup(const VectorRow& r, int32_t x, const Addressed<N>& in,
                 typename Lanes<N>::Int color565) {
   using L = Lanes<N>;
-  const typename L::Int old_color = L::LoadWidened(s.color_row + x);
-  L::StoreNarrowed(s.color_row + x, s.depth_row + x, L::Select(in.passes, color565, old_color),
+  const typename L::Int old_color = L::LoadWidened(r.color_row + x);
+  L::StoreNarrowed(r.color_row + x, r.depth_row + x, L::Select(in.passes, color565, old_color),
                    in.depth);
 }
 
 // One addressed group: filter, modulation and the stores.
 template <int N>
-void Finish(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>& in) {
+void Finish(const VectorTriangle& t, const VectorRow& r, const Constants<N>& k, int32_t x,
+            const Addressed<N>& in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
-  const Filtered<N, 1> f = Filter<N, 1>(s, k, &in);
-  const Int r = Int(f.r[0]), g = Int(f.g[0]), b = Int(f.b[0]);
-  StoreGroup<N>(s, x, in,
-                s.white
-                    ? L::WidenLow(NarrowWhite<N>(L::Pack(r, r), L::Pack(g, g), L::Pack(b, b), k))
-                    : Modulated<N, 1>(s, f, 0));
+  const Filtered<N, 1> f = Filter<N, 1>(t, k, &in);
+  const Int red = Int(f.r[0]), green = Int(f.g[0]), blue = Int(f.b[0]);
+  StoreGroup<N>(r, x, in,
+                t.white ? L::WidenLow(NarrowWhite<N>(L::Pack(red, red), L::Pack(green, green),
+                                                     L::Pack(blue, blue), k))
+                        : Modulated<N, 1>(t, f, 0));
 }
 
 // Two neighbouring addressed groups; under white, both are narrowed at once in 16-bit
 // lanes and stored as one run.
 template <int N>
-void FinishPair(const VectorSpan& s, const Constants<N>& k, int32_t x, const Addressed<N>* in) {
+void FinishPair(const VectorTriangle& t, const VectorRow& r, const Constants<N>& k, int32_t x,
+                const Addressed<N>* in) {
   using L = Lanes<N>;
   using Int = typename L::Int;
-  const Filtered<N, 2> f = Filter<N, 2>(s, k, in);
-  if (!s.white) {
-    for (int j = 0; j < 2; ++j) StoreGroup<N>(s, x + j * N, in[j], Modulated<N, 2>(s, f, j));
+  const Filtered<N, 2> f = Filter<N, 2>(t, k, in);
+  if (!t.white) {
+    for (int j = 0; j < 2; ++j) StoreGroup<N>(r, x + j * N, in[j], Modulated<N, 2>(t, f, j));
     return;
   }
   const auto color565 =
       NarrowWhite<N>(L::Pack(Int(f.r[0]), Int(f.r[1])), L::Pack(Int(f.g[0]), Int(f.g[1])),
                      L::Pack(Int(f.b[0]), Int(f.b[1])), k);
   const Int passes = Int(L::PackMasks(in[0].passes, in[1].passes));
-  const Int old_color = Int(L::LoadHalves(s.color_row + x));
-  L::StoreHalves(s.color_row + x, typename L::Halves(L::Select(passes, Int(color565), old_color)));
-  L::StoreHalves(s.depth_row + x, L::Pack(in[0].depth, in[1].depth));
+  const Int old_color = Int(L::LoadHalves(r.color_row + x));
+  L::StoreHalves(r.color_row + x, typename L::Halves(L::Select(passes, Int(color565), old_color)));
+  L::StoreHalves(r.depth_row + x, L::Pack(in[0].depth, in[1].depth));
 }
 
-// The span in two passes over a run of groups at a time: the depth tests, divides and
+// A row in two passes over a run of groups at a time: the depth tests, divides and
 // addresses of all of them, two at a time where two whole groups remain; then their
 // texel loads and filters, two at a time where both have lanes to draw.
 template <int N>
-void ShadeVectorSpan(const VectorSpan& s) {
+void ShadeRow(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& values,
+              const Constants<N>& k) {
   constexpr int kGroups = 32;
-  SpanValues<N> span_values;
-  const SpanValues<N>& values = MakeSpanValues<N>(s, span_values);
-  const Constants<N>& k = TheConstants<N>();
   Addressed<N> groups[kGroups];
   bool drawn[kGroups];
-  for (int32_t x = s.x_begin; x < s.x_end; x += kGroups * N) {
+  for (int32_t x = r.x_begin; x < r.x_end; x += kGroups * N) {
     int count = 0;
-    while (count < kGroups && x + count * N < s.x_end) {
+    while (count < kGroups && x + count * N < r.x_end) {
       const int32_t group_x = x + count * N;
-      if (count + 1 < kGroups && s.x_end - group_x >= 2 * N) {
-        Address<N, 2>(s, values, k, group_x, groups + count, drawn + count);
+      if (count + 1 < kGroups && r.x_end - group_x >= 2 * N) {
+        Address<N, 2>(t, r, values, k, group_x, groups + count, drawn + count);
         count += 2;
         continue;
       }
       // A last, partial group reads and writes whole vectors where the row has room and
       // leaves the lanes past the span as they were.
-      if (s.x_end - group_x < N && group_x + N > s.row_width) {
-        s.shade_scalar(s.scalar_context, group_x, s.x_end);
+      if (r.x_end - group_x < N && group_x + N > t.row_width) {
+        t.shade_scalar(t.scalar_context, r, group_x, r.x_end);
         break;
       }
-      Address<N, 1>(s, values, k, group_x, groups + count, drawn + count);
+      Address<N, 1>(t, r, values, k, group_x, groups + count, drawn + count);
       ++count;
     }
     for (int g = 0; g < count;) {
       if (g + 1 < count && drawn[g] && drawn[g + 1]) {
-        FinishPair<N>(s, k, x + g * N, groups + g);
+        FinishPair<N>(t, r, k, x + g * N, groups + g);
         g += 2;
         continue;
       }
-      if (drawn[g]) Finish<N>(s, k, x + g * N, groups[g]);
+      if (drawn[g]) Finish<N>(t, r, k, x + g * N, groups[g]);
       ++g;
     }
   }
+}
+
+// The values every row shares are made once per triangle; each row brings its own
+// start values only.
+template <int N>
+void ShadeVectorRows(const VectorTriangle& t) {
+  SpanValues<N> values;
+  SetTriangleValues<N>(t, values);
+  const Constants<N>& k = TheConstants<N>();
+  for (int32_t i = 0; i < t.row_count; ++i)
+    ShadeRow<N>(t, t.rows[i], SetRowValues<N>(t.rows[i], values), k);
 }
 
 }  // namespace

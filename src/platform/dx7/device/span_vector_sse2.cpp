@@ -2,6 +2,8 @@
 
 namespace dx7::device {
 
-void ShadeVectorSpanSse2(const VectorSpan& span) { vector_kernel::ShadeVectorSpan<4>(span); }
+void ShadeVectorRowsSse2(const VectorTriangle& triangle) {
+  vector_kernel::ShadeVectorRows<4>(triangle);
+}
 
 }  // namespace dx7::device
