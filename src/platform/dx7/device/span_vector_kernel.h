@@ -22,6 +22,10 @@
 namespace dx7::device::vector_kernel {
 namespace {
 
+// What the rounding conversion gives for NaN and for values beyond 32 bits. The scalar
+// filter converts to 64 bits, so such lanes, and the rare -2^31 itself, go to it.
+constexpr int32_t kBeyondInt32 = INT32_MIN;
+
 // Spelt out per width: GCC drops a vector_size that depends on a template argument.
 template <int N>
 struct Lanes;
@@ -41,6 +45,8 @@ struct Lanes<4> {
   static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
   static Float Max(Float a, Float b) { return Float(_mm_max_ps(__m128(a), __m128(b))); }
   static Float Min(Float a, Float b) { return Float(_mm_min_ps(__m128(a), __m128(b))); }
+  // All ones where a or b is kBeyondInt32. SSE2 has no minimum of 32-bit lanes.
+  static Int EitherBeyond(Int a, Int b) { return (a == kBeyondInt32) | (b == kBeyondInt32); }
   // a where the mask's lane is all ones, else b.
   static Int Select(Int mask, Int a, Int b) {
     return Int(_mm_or_si128(_mm_and_si128(__m128i(mask), __m128i(a)),
@@ -103,6 +109,10 @@ struct Lanes<8> {
   static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
   static Float Max(Float a, Float b) { return Float(_mm256_max_ps(__m256(a), __m256(b))); }
   static Float Min(Float a, Float b) { return Float(_mm256_min_ps(__m256(a), __m256(b))); }
+  // kBeyondInt32 is the least int32, so the lesser of the two is it where either is.
+  static Int EitherBeyond(Int a, Int b) {
+    return Int(_mm256_min_epi32(__m256i(a), __m256i(b))) == kBeyondInt32;
+  }
   static Int Select(Int mask, Int a, Int b) {
     return Int(_mm256_blendv_epi8(__m256i(b), __m256i(a), __m256i(mask)));
   }
@@ -148,10 +158,6 @@ template <int N>
 bool AnyLane(typename Lanes<N>::Int mask) {
   return Lanes<N>::Signs(mask) != 0;
 }
-
-// What the rounding conversion gives for NaN and for values beyond 32 bits. The scalar
-// filter converts to 64 bits, so such lanes, and the rare -2^31 itself, go to it.
-constexpr int32_t kBeyondInt32 = INT32_MIN;
 
 // floor(n / 255) by a multiply and a shift, for the n the narrowing below produces.
 constexpr uint32_t kDivide255 = 0x8081u;
@@ -220,7 +226,7 @@ template <int N>
 struct Constants {
   using L = Lanes<N>;
   typename L::Float half, depth_top, one, centre;  // 0.5, 65535, 1, half a texel
-  typename L::Int beyond, fraction;
+  typename L::Int fraction;
   typename L::Uint weight_one;
   typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
   typename L::Halves white5, round5, white6, round6, red_out, green_out;
@@ -274,7 +280,6 @@ const Constants<N>& TheConstants() {
       Splat<Float>(65535.0f),
       Splat<Float>(1.0f),
       Splat<Float>(128.0f),
-      Splat<Int>(kBeyondInt32),
       Splat<Int>(255),
       Splat<Uint>(256u),
       Splat<Halves>(uint16_t{31 << 11}),
@@ -385,7 +390,7 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
   }
   for (int j = 0; j < M; ++j) {
     drawn[j] = AnyLane<N>(passes[j]);
-    const Int beyond = (position_x[j] == k.beyond) | (position_y[j] == k.beyond);
+    const Int beyond = L::EitherBeyond(position_x[j], position_y[j]);
     if (drawn[j] && AnyLane<N>(beyond & passes[j])) [[unlikely]] {
       const int32_t group_x = x + j * N;
       t.shade_scalar(t.scalar_context, r, group_x, std::min(r.x_end, group_x + N));
