@@ -195,5 +195,71 @@ TEST(Raster, DegenerateAndSubPixelTriangles) {
   EXPECT_EQ(CountCovered(Coverage({{{{-30, -30}, {-10, -30}, {-30, -10}}}})), 0) << "off target";
 }
 
+// The walk's quotient row after row against a division for each row, over the ranges
+// an edge's numerator (50 bits), step per row and divisor (34 bits) can take.
+TEST(Raster, EdgeWalkKeepsTheExactQuotientRowAfterRow) {
+  std::mt19937_64 random(5);
+  auto between = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(random);
+  };
+  for (int walk = 0; walk < 300; ++walk) {
+    const int64_t bits = 1 + walk % 34;
+    const int64_t divisor = between(1, int64_t{1} << bits);
+    const int64_t per_row = between(-(int64_t{1} << 34), int64_t{1} << 34) >> (walk % 30);
+    const int64_t start = between(-(int64_t{1} << 50), int64_t{1} << 50);
+    EdgeWalk edge(start, per_row, divisor);
+    for (int64_t row = 0; row < 4096; ++row, edge.NextRow())
+      ASSERT_EQ(edge.x(), FloorDiv(start + row * per_row, divisor))
+          << "walk " << walk << ", row " << row;
+  }
+}
+
+// Against the edge functions themselves, pixel by pixel: each row's span is exactly the
+// run of centres where all three are >= 0, for triangles from a few pixels across to
+// ones reaching the guard band's +-2^15, with level and steep edges among them. The
+// target is as tall as any may be, so that an error carried from row to row would show.
+TEST(Raster, SpansAreExactlyTheCentresInsideAllThreeEdges) {
+  constexpr Viewport kTall{64, kMaxTargetSize};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> near_x(-8.0f, 72.0f), near_y(-8.0f, kTall.height + 8.0f),
+      far(-32000.0f, 32000.0f);
+  int drawn = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial << " seed 11");
+    Triangle t;
+    for (Point& p : t) {
+      const bool distant = trial % 3 != 0 && random() % 2 == 0;
+      p = distant ? Point{far(random), far(random)} : Point{near_x(random), near_y(random)};
+    }
+    if (trial % 5 == 1) t[1].y = t[0].y;  // a level edge
+    if (trial % 5 == 2) t[2].x = t[1].x;  // an upright one
+    TriangleSetup setup;
+    if (!SetupTriangle(At(t[0]), At(t[1]), At(t[2]), Cull::kNone, kTall, setup)) continue;
+    std::vector<std::pair<int32_t, int32_t>> expected(kTall.height, {0, 0});
+    for (int32_t y = setup.y_begin; y < setup.y_end; ++y) {
+      int32_t begin = -1, end = -1;
+      for (int32_t x = setup.x_begin; x < setup.x_end; ++x) {
+        bool inside = true;
+        for (const EdgeFunction& e : setup.edges)
+          inside &=
+              e.dx * (y * kSubpixelOne - e.ay) - e.dy * (x * kSubpixelOne - e.ax) + e.bias >= 0;
+        if (inside && begin < 0) begin = x;
+        if (inside) end = x + 1;
+      }
+      if (begin >= 0) expected[y] = {begin, end};
+    }
+    std::vector<std::pair<int32_t, int32_t>> spans(kTall.height, {0, 0});
+    int32_t last_y = -1;
+    Rasterize(setup, [&](int32_t y, int32_t x_begin, int32_t x_end) {
+      ASSERT_GT(y, last_y);
+      last_y = y;
+      spans[y] = {x_begin, x_end};
+    });
+    ASSERT_EQ(spans, expected);
+    drawn += last_y >= 0;
+  }
+  EXPECT_GT(drawn, 200);
+}
+
 }  // namespace
 }  // namespace dx7::device
