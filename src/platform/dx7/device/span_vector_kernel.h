@@ -212,8 +212,9 @@ static_assert(NarrowsWhiteExactly<31>(kWhite5) && NarrowsWhiteExactly<63>(kWhite
 // that use them read them directly. Left to itself, the compiler builds each constant
 // anew in registers for every group, three instructions apiece, and turns the
 // multiplies by them into shifts and adds, which compete with the filter's own shifts
-// for two of the processor's four vector pipes. The span's own values are one set; the
-// constants, the same for every triangle, are the other.
+// for two of the processor's four vector pipes. The triangle's values, with the start
+// values of the row at hand, are one set; the constants, the same for every triangle,
+// are the other.
 template <int N>
 struct SpanValues {
   using L = Lanes<N>;
