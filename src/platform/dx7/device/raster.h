@@ -45,7 +45,9 @@ void Rasterize(const TriangleSetup& tri, SpanSink&& sink) {
   // Per edge, E at pixel (x, y) is row_value + step_x x, inside where it is >= 0. An edge
   // that rises to the right (step_x > 0) lets a row begin at its first x inside,
   // ceil(-row_value / step_x); one that falls ends it after its last,
-  // floor(row_value / -step_x) + 1. A level edge keeps a row whole or empties it.
+  // floor(row_value / -step_x) + 1. The walks take both as floor quotients, with
+  // ceil(n / d) = floor((n + d - 1) / d) and floor(n / d) + 1 = floor((n + d) / d). A
+  // level edge keeps a row whole or empties it.
   enum class Bound { kBegin, kEnd, kLevel };
   Bound bound[3];
   EdgeWalk walk[3];
