@@ -18,7 +18,8 @@ int RunProgram(const std::filesystem::path& folder, int frames,
   host.OnFrame(std::move(onFrame));
   dx7::SoftwareFactory directX(host);
   kernel::Kernel32 kernel(host);
-  runtime::Application app(host, folder);
+  host.SetProgramFolder(folder);
+  runtime::Application app(host);
   return app.Run([&](runtime::Application& application) {
     return std::make_unique<FormMain>(application, directX, kernel);
   });

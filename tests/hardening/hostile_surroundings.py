@@ -201,7 +201,7 @@ def garbage_between_save_and_load(case, tools):
     # of it, so the order check is switched off for this run only.
     env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     return record(case, env), \
-        (1, "Run-time error '-21': the picture file is truncated or corrupt", ["back.jpg"])
+        (1, "Run-time error '-21': the picture file is truncated or corrupt", [])
 
 
 def odd_folder_name(case, tools):

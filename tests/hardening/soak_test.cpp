@@ -122,7 +122,8 @@ TEST(Soak, TwoHundredThousandFramesStayFlatExactAndRepeatable) {
   });
   dx7::SoftwareFactory directX(host);
   kernel::Kernel32 kernel(host);
-  runtime::Application app(host, folder.path());
+  host.SetProgramFolder(folder.path());
+  runtime::Application app(host);
 
   const int status = app.Run([&](runtime::Application& application) {
     return std::make_unique<FormMain>(application, directX, kernel);

@@ -93,8 +93,8 @@ TEST(Pictures, AScratchFileRemovedBeforeItsLoadEndsStartUp) {
   EXPECT_EQ(run.stderrText, ErrorLine(Status::FileNotFound));
   EXPECT_EQ(run.LastCall().operation, "CreateSurfaceFromFile");
   EXPECT_EQ(LoadedFile(run.LastCall()), "3.jpg");
-  // Nothing is tidied up on the way out.
-  EXPECT_THAT(run.folder.Entries(), ElementsAre("4.jpg", "5.jpg", "6.jpg"));
+  // The run time removes the pictures the program saved and did not get to delete.
+  EXPECT_THAT(run.folder.Entries(), IsEmpty());
 }
 
 struct BackgroundCase {

@@ -8,8 +8,9 @@
 
 namespace program_test {
 
-ProgramRun::ProgramRun(const std::filesystem::path& appFolder)
-    : app(host, appFolder.empty() ? folder.path() : appFolder) {}
+ProgramRun::ProgramRun(const std::filesystem::path& appFolder) : app(host) {
+  host.SetProgramFolder(appFolder.empty() ? folder.path() : appFolder);
+}
 
 int ProgramRun::Run() {
   testing::internal::CaptureStderr();

@@ -60,11 +60,12 @@ class ScriptedForm : public Form {
 };
 
 struct RunFixture : ::testing::Test {
+  RunFixture() { host.SetProgramFolder("/tmp/quavlin"); }
   int Run(std::function<void(Form&)> load) {
     return app.Run([&](Application& a) { return std::make_unique<ScriptedForm>(a, log, load); });
   }
   OrderHost host;
-  Application app{host, "/tmp/quavlin"};
+  Application app{host};
   std::vector<std::string> log;
 };
 
@@ -187,15 +188,24 @@ TEST_F(RunFixture, FormsGetHandlesFromOne) {
   EXPECT_EQ(second.hWnd(), 2);
 }
 
-TEST(ApplicationPath, IsTheFolderWithoutATrailingSeparator) {
+TEST(ApplicationPath, IsTheHostsFolderWithoutATrailingSeparator) {
   host::HeadlessHost host;
-  EXPECT_EQ(Application(host, "/opt/quavlin/").Path(), "/opt/quavlin");
-  EXPECT_EQ(Application(host, "/opt/quavlin").Path(), "/opt/quavlin");
-  EXPECT_EQ(Application(host, "/").Path(), "") << "so Path() + \"\\back.jpg\" is /back.jpg";
+  Application app(host);
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/quavlin/", "/opt/quavlin"},
+      {"/opt/quavlin", "/opt/quavlin"},
+      {"/", ""},                   // so Path() + "\\back.jpg" is /back.jpg
+      {"/opt/a\\b", "/opt/a\\b"},  // a backslash is part of the folder's name here
+  };
+  for (const auto& [folder, path] : cases) {
+    host.SetProgramFolder(folder);
+    EXPECT_EQ(app.Path(), path) << folder;
+  }
 }
 
-TEST(ApplicationPath, ExecutableFolderHoldsThisTest) {
-  const std::filesystem::path folder = Application::ExecutableFolder();
+TEST(ApplicationPath, IsTheExecutablesFolderUnlessTheHostIsToldOtherwise) {
+  host::HeadlessHost host;
+  const std::filesystem::path folder = Application(host).Path();
   EXPECT_TRUE(folder.is_absolute());
   EXPECT_TRUE(std::filesystem::exists(folder / "runtime_tests"));
 }

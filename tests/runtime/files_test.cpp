@@ -50,6 +50,7 @@ class FilesTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "quavlin-files-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
+    host_.SetProgramFolder(folder_);
   }
   void TearDown() override {
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
@@ -60,7 +61,7 @@ class FilesTest : public ::testing::Test {
 
   fs::path folder_;
   host::HeadlessHost host_;
-  runtime::Application app_{host_, folder_};
+  runtime::Application app_{host_};
   // Bytes a text-mode write or a re-encoding would change.
   const std::vector<uint8_t> jpeg_{0xFF, 0xD8, 0x00, 0x0A, 0x0D, 0x1A, 0xFF, 0xD9};
   const runtime::Picture picture_{jpeg_};

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +197,9 @@ TEST_F(SdlHostOnDummyDisplay, KeysBecomeVirtualKeyCodesWithTheirModifiers) {
   }
 }
 
-TEST_F(SdlHostOnDummyDisplay, WindowCloseAndTerminationSignalsBecomeOneCloseRequestEach) {
+// Signals are the process's (host/system/process.h); the hostile surroundings test sends
+// them to the real binaries.
+TEST_F(SdlHostOnDummyDisplay, WindowCloseBecomesOneCloseRequest) {
   ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
   Poll(host_);
 
@@ -214,14 +215,6 @@ TEST_F(SdlHostOnDummyDisplay, WindowCloseAndTerminationSignalsBecomeOneCloseRequ
   std::vector<Event> events = Poll(host_);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, Event::Kind::CloseRequest);
-
-  // SDL catches SIGINT and SIGTERM once video runs; were it not so, this test would die.
-  for (int signal : {SIGINT, SIGTERM}) {
-    std::raise(signal);
-    events = Poll(host_);
-    ASSERT_EQ(events.size(), 1u) << "signal " << signal;
-    EXPECT_EQ(events[0].kind, Event::Kind::CloseRequest) << "signal " << signal;
-  }
 }
 
 }  // namespace

@@ -281,7 +281,9 @@ class DirectDraw final : public dx7::DirectDraw7, public Recorded {
   }
   Status CreateSurfaceFromFile(const std::string& path, const dx7::DDSURFACEDESC2& desc,
                                dx7::SurfacePtr& surface) override {
-    const bool found = std::filesystem::is_regular_file(host::NativePath(path));
+    const std::filesystem::path folder =
+        state_->host != nullptr ? state_->host->ProgramFolder().value_or("") : "";
+    const bool found = std::filesystem::is_regular_file(host::NativePath(folder, path));
     const Status status = Log("CreateSurfaceFromFile", Join(Quoted(path), DescText(desc)), {desc},
                               found ? Status::Ok : Status::FileNotFound);
     if (dx7::Succeeded(status)) {

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/system/process.h"
 #include "tools/record/options.h"
 #include "tools/record/peak_memory.h"
 #include "tools/record/recorder.h"
@@ -19,6 +20,7 @@ constexpr int kOutputError = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::PrepareProcess();
   const auto started = std::chrono::steady_clock::now();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = record::ParseOptions(args);

@@ -51,7 +51,7 @@ RecordResult Record(const Options& options) {
   dx7::SoftwareFactory directX(host);
   kernel::Kernel32 kernel(host);
   // The program writes its scratch files beside its executable, as the real binary does.
-  runtime::Application app(host, runtime::Application::ExecutableFolder());
+  runtime::Application app(host);
   result.programStatus = app.Run([&](runtime::Application& application) {
     return std::make_unique<FormMain>(application, directX, kernel);
   });

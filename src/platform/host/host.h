@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,10 @@ class Host {
 
   // Shows an error to the user where a display exists (a message box); no-op otherwise.
   virtual void ShowError(const std::string& title, const std::string& text) = 0;
+
+  // The folder that holds the program file, exactly as the system names it; nothing,
+  // with LastError() saying why, when it cannot be found.
+  virtual std::optional<std::filesystem::path> ProgramFolder() = 0;
 
   virtual std::string LastError() const = 0;
 };

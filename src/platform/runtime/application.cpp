@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
+#include <optional>
 
-#include "platform/runtime/error.h"
+#include "platform/host/native_path.h"
 
 namespace runtime {
 
 namespace {
-
-constexpr int32_t kErrorOutOfMemory = 7;
 
 // Gives the display back however Run is left, an exception it does not know included.
 class DisplayReturn {
@@ -26,12 +24,12 @@ class DisplayReturn {
 
 }  // namespace
 
-Application::Application(host::Host& host, std::filesystem::path folder)
-    : host_(host), folder_(std::move(folder)) {}
+Application::Application(host::Host& host) : host_(host) {}
 
 int Application::Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm) {
   DisplayReturn displayReturn(host_);
   std::string title;
+  std::optional<RuntimeError> failure;
   try {
     std::unique_ptr<Form> form = createStartupForm(*this);
     title = form->design().caption;
@@ -39,20 +37,19 @@ int Application::Run(const std::function<std::unique_ptr<Form>(Application&)>& c
     // A Load that returns with its window still up leaves nothing to run the program:
     // it ends here, and the window is unloaded the ordinary way first.
     UnloadForm(*form);
-    return 0;
   } catch (const EndProgram&) {
-    return 0;
-  } catch (const RuntimeError& error) {
-    ReportError(title, error.number(), error.description());
-  } catch (const std::bad_alloc&) {
-    ReportError(title, kErrorOutOfMemory, "Out of memory");
+  } catch (...) {
+    failure = ErrorOf(std::current_exception());
   }
+  // Before the report: a message box may wait long for its click.
+  scratch_.RemoveAll();
+  if (!failure) return 0;
+  ReportError(title, *failure);
   return 1;
 }
 
-void Application::ReportError(const std::string& title, int32_t number,
-                              const std::string& description) {
-  const std::string text = "Run-time error '" + std::to_string(number) + "': " + description;
+void Application::ReportError(const std::string& title, const RuntimeError& error) {
+  const std::string text = ReportText(error);
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   // The message box must not sit under a full-screen picture nobody can dismiss.
@@ -61,9 +58,9 @@ void Application::ReportError(const std::string& title, int32_t number,
 }
 
 std::string Application::Path() const {
-  std::string path = folder_.string();
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  return path;
+  const std::optional<std::filesystem::path> folder = host_.ProgramFolder();
+  if (!folder) Raise(kErrorPathFileAccess, "Path/File access error (" + host_.LastError() + ")");
+  return host::FolderText(*folder);
 }
 
 void Application::DoEvents() {
@@ -97,10 +94,6 @@ void Application::UnloadForm(Form& form) {
 Form* Application::ActiveForm() const {
   auto it = std::find_if(forms_.begin(), forms_.end(), [](Form* form) { return form->loaded_; });
   return it == forms_.end() ? nullptr : *it;
-}
-
-std::filesystem::path Application::ExecutableFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
 int32_t Application::Register(Form& form) {

@@ -10,22 +10,25 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/scratch_files.h"
 
 namespace runtime {
 
 class Application {
  public:
-  // `folder` is what Path() gives: the executable's folder in the shipped binaries.
-  Application(host::Host& host, std::filesystem::path folder);
+  explicit Application(host::Host& host);
 
   // Creates the start-up form, raises its Load, and returns the exit status once the
-  // program ends: 0 normally, 1 after reporting an uncaught run-time error. The display
-  // is given back on every path.
+  // program ends: 0 normally, 1 after reporting an uncaught error, whatever was thrown.
+  // On every path the display is given back and the scratch files the program saved
+  // and did not delete are removed.
   int Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm);
 
-  // The application's folder, without a trailing separator.
+  // The application's folder as the host names it, without a trailing separator.
+  // Errors: 75 when the host cannot tell.
   std::string Path() const;
 
   // Dispatches the window events that are waiting, then returns. A close request
@@ -35,15 +38,13 @@ class Application {
   // Raises the form's Unload before it returns; the window is gone afterwards.
   void UnloadForm(Form& form);
 
-  // Writes the picture's JPEG bytes unchanged. Errors: 75 when the file cannot be written.
+  // Writes the picture's JPEG bytes unchanged. Errors: 75 when the file cannot be
+  // written, 70 when another copy of the program keeps the folder too long.
   void SavePicture(const Picture& picture, const std::string& path);
   // Errors: 53 when the file is not there, 75 when it cannot be deleted.
   void Kill(const std::string& path);
 
   host::Host& host() { return host_; }
-
-  // The folder of the running executable.
-  static std::filesystem::path ExecutableFolder();
 
  private:
   friend class Form;
@@ -51,10 +52,11 @@ class Application {
   void Forget(Form& form);
   // The form that window events go to: the first one still loaded.
   Form* ActiveForm() const;
-  void ReportError(const std::string& title, int32_t number, const std::string& description);
+  void ReportError(const std::string& title, const RuntimeError& error);
+  std::filesystem::path NativePath(const std::string& path);
 
   host::Host& host_;
-  std::filesystem::path folder_;
+  ScratchFiles scratch_;
   std::vector<Form*> forms_;
   int32_t nextHandle_ = 1;
 };

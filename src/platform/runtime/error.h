@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +12,9 @@ namespace runtime {
 // Error numbers the run time raises itself; platform failures carry their own code.
 constexpr int32_t kErrorInvalidCall = 5;
 constexpr int32_t kErrorOverflow = 6;
+constexpr int32_t kErrorOutOfMemory = 7;
 constexpr int32_t kErrorDivisionByZero = 11;
+constexpr int32_t kErrorInternal = 51;
 constexpr int32_t kErrorFileNotFound = 53;
 constexpr int32_t kErrorPermissionDenied = 70;
 constexpr int32_t kErrorPathFileAccess = 75;
@@ -30,6 +33,15 @@ class RuntimeError : public std::runtime_error {
 [[noreturn]] inline void Raise(int32_t number, const std::string& description) {
   throw RuntimeError(number, description);
 }
+
+// The run-time error that reports whatever was thrown: a run-time error as it is, a
+// failed allocation or thread start as "Out of memory" (7), a file system failure as
+// "Path/File access error" (75), anything else as "Internal error" (51), with the
+// exception's own words beside the last two.
+RuntimeError ErrorOf(std::exception_ptr thrown);
+
+// "Run-time error 'N': description".
+std::string ReportText(const RuntimeError& error);
 
 // Thrown through the program when the run time ends it normally from inside a yield
 // (a close request): the top level exits 0. Not an error; never raised by the program.

@@ -1,5 +1,5 @@
 // The run time's file facilities. Paths arrive as the program writes them, with
-// backslashes; host::NativePath is the one place that turns them into ours.
+// backslashes; host::NativePath turns them into ours.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,17 +8,19 @@
 #include "platform/host/native_path.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/replace_file.h"
 
 namespace runtime {
 
+std::filesystem::path Application::NativePath(const std::string& path) {
+  return host::NativePath(Path(), path);
+}
+
 void Application::SavePicture(const Picture& picture, const std::string& path) {
-  if (!ReplaceFile(host::NativePath(path), picture.bytes()))
-    Raise(kErrorPathFileAccess, "Path/File access error");
+  scratch_.Save(NativePath(path), picture.bytes());
 }
 
 void Application::Kill(const std::string& path) {
-  const std::filesystem::path native = host::NativePath(path);
+  const std::filesystem::path native = NativePath(path);
   struct stat info {};
   // lstat: a link is deleted itself, never what it points at.
   const bool found = ::lstat(native.c_str(), &info) == 0;
@@ -28,6 +30,7 @@ void Application::Kill(const std::string& path) {
     if (errno == ENOENT) Raise(kErrorFileNotFound, "File not found");
     Raise(kErrorPathFileAccess, "Path/File access error");
   }
+  scratch_.Deleted(native);
 }
 
 }  // namespace runtime

@@ -29,7 +29,7 @@ Status Allocate(Make make) {
 
 }  // namespace
 
-DirectDraw::DirectDraw(host::Host& host) : display_(std::make_shared<Display>(host)) {}
+DirectDraw::DirectDraw(host::Host& host) : host_(host), display_(std::make_shared<Display>(host)) {}
 
 DirectDraw::~DirectDraw() { display_->GiveBack(); }
 
@@ -84,8 +84,10 @@ Status DirectDraw::CreateSurfaceFromFile(const std::string& path, const DDSURFAC
   SurfaceRequest request;
   if (const Status parsed = ParsePictureRequest(desc, request); Failed(parsed)) return parsed;
   RgbPicture picture;
-  if (const Status decoded = DecodeJpegFile(host::NativePath(path), picture); Failed(decoded))
-    return decoded;
+  // Without a known folder the whole path is the program's own spelling.
+  const std::filesystem::path native =
+      host::NativePath(host_.ProgramFolder().value_or(std::filesystem::path()), path);
+  if (const Status decoded = DecodeJpegFile(native, picture); Failed(decoded)) return decoded;
   // An all-zero description leaves the size to the picture.
   const int32_t width = request.width != 0 ? request.width : picture.width;
   const int32_t height = request.height != 0 ? request.height : picture.height;

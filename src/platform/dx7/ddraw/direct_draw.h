@@ -34,6 +34,7 @@ class DirectDraw final : public DirectDraw7 {
  private:
   Status CreatePrimaryChain(const SurfaceRequest& request, SurfacePtr& surface);
 
+  host::Host& host_;
   std::shared_ptr<Display> display_;
 };
 

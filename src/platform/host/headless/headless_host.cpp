@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/host/system/executable_folder.h"
+#include "platform/host/system/process.h"
+
 namespace host {
 
 void HeadlessHost::RefuseDisplay(std::string reason) { refusal_ = std::move(reason); }
@@ -39,11 +42,17 @@ void HeadlessHost::Present(const Frame& frame) {
 }
 
 void HeadlessHost::PollEvents(std::vector<Event>& events) {
+  if (TerminationSignal() != 0) events.push_back(Event{Event::Kind::CloseRequest, 0, 0});
   auto due = std::find_if(pending_.begin(), pending_.end(), [this](const ScheduledEvent& e) {
     return e.afterFrame > framesPresented_;
   });
   for (auto it = pending_.begin(); it != due; ++it) events.push_back(it->event);
   pending_.erase(pending_.begin(), due);
+}
+
+std::optional<std::filesystem::path> HeadlessHost::ProgramFolder() {
+  if (!programFolder_) programFolder_ = ExecutableFolder(lastError_);
+  return programFolder_;
 }
 
 void HeadlessHost::PlayTone(int hz, int ms) {

@@ -1,7 +1,8 @@
 // A host without a screen, a keyboard or a speaker, for recording and for tests. Its
 // display is memory, its key presses are scripted against the frame count, and its tones
 // are written down with the frame they sound in. It never waits: neither a present nor a
-// tone takes real time here.
+// tone takes real time here. A termination signal (host/system/process.h) is a close
+// request at its next poll, as on the real host.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,8 @@ class HeadlessHost : public Host {
   // Makes every later TakeDisplay fail with `reason`, as a machine without a display does.
   void RefuseDisplay(std::string reason);
   void OnFrame(FrameObserver observer) { observer_ = std::move(observer); }
+  // The folder ProgramFolder gives; the executable's own until this is called.
+  void SetProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
 
   // The event arrives at the first PollEvents after `afterFrame` frames have been
   // presented (0: before the first present). Events keep the order they were scheduled in.
@@ -56,6 +59,7 @@ class HeadlessHost : public Host {
   void PollEvents(std::vector<Event>& events) override;
   void PlayTone(int hz, int ms) override;
   void ShowError(const std::string& title, const std::string& text) override;
+  std::optional<std::filesystem::path> ProgramFolder() override;
   std::string LastError() const override { return lastError_; }
 
  private:
@@ -66,6 +70,7 @@ class HeadlessHost : public Host {
   void Schedule(int afterFrame, Event event);
 
   std::optional<std::string> refusal_;
+  std::optional<std::filesystem::path> programFolder_;
   FrameObserver observer_;
   std::vector<ScheduledEvent> pending_;
   std::vector<ToneRecord> tones_;

@@ -7,6 +7,8 @@
 #include "platform/host/letterbox.h"
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/virtual_keys.h"
+#include "platform/host/system/executable_folder.h"
+#include "platform/host/system/process.h"
 
 namespace host {
 
@@ -17,7 +19,11 @@ constexpr int kDisplayIndex = 0;
 
 }  // namespace
 
-SdlHost::SdlHost(std::string window_title) : window_title_(std::move(window_title)) {}
+SdlHost::SdlHost(std::string window_title) : window_title_(std::move(window_title)) {
+  // The termination signals are the process's own (PrepareProcess): SDL's handlers
+  // would only queue a quit, which nobody reads while a library call hangs.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 SdlHost::~SdlHost() {
   GiveBackDisplay();
@@ -133,10 +139,11 @@ void SdlHost::GiveBackDisplay() {
 }
 
 void SdlHost::PollEvents(std::vector<Event>& events) {
+  // A click on the close box arrives twice (the window's close and SDL's quit), and a
+  // signal may come beside them; one request per poll is enough.
+  bool close_requested = TerminationSignal() != 0;
+  if (close_requested) events.push_back({Event::Kind::CloseRequest, 0, 0});
   if (!video_started_) return;
-  // A click on the close box arrives twice (the window's close and SDL's quit); one
-  // request per poll is enough.
-  bool close_requested = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     const bool closes = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
@@ -152,6 +159,11 @@ void SdlHost::PollEvents(std::vector<Event>& events) {
       }
     }
   }
+}
+
+std::optional<std::filesystem::path> SdlHost::ProgramFolder() {
+  if (!program_folder_) program_folder_ = ExecutableFolder(last_error_);
+  return program_folder_;
 }
 
 void SdlHost::PlayTone(int hz, int ms) { tones_.Play(hz, ms); }

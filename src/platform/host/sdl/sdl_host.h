@@ -1,7 +1,7 @@
 // The real host: a borderless full-screen window on the desktop's display that shows
 // the program's 800 x 600 frames scaled with their aspect kept, its keyboard as
-// virtual-key codes, window close and SIGINT/SIGTERM as close requests, and tones
-// through SDL audio.
+// virtual-key codes, window close and the termination signals (host/system/process.h)
+// as close requests, and tones through SDL audio.
 //
 // Environment: QUAVLIN_VERBOSE=1 logs what SDL granted (renderer, vsync, audio) on
 // stderr; QUAVLIN_NO_MESSAGE_BOX=1 keeps errors off the screen (stderr only), for runs
@@ -33,6 +33,7 @@ class SdlHost : public Host {
   void PollEvents(std::vector<Event>& events) override;
   void PlayTone(int hz, int ms) override;
   void ShowError(const std::string& title, const std::string& text) override;
+  std::optional<std::filesystem::path> ProgramFolder() override;
   std::string LastError() const override { return last_error_; }
 
  private:
@@ -48,6 +49,7 @@ class SdlHost : public Host {
   int height_ = 0;
   std::optional<FrameRateCap> frame_rate_cap_;
   SdlTonePlayer tones_;
+  std::optional<std::filesystem::path> program_folder_;
   std::string last_error_;
 };
 
