@@ -1,0 +1,209 @@
+"""The real binaries in unfriendly surroundings: what every table of cases shares.
+
+Each group of cases is a script of its own beside this one,
+
+    GROUP.py QUAVLIN QUAVLIN_RECORD SWAP_SHIM
+
+and prints one table. Each case runs a fresh copy of a binary in a program folder of
+its own (the scratch pictures land beside the executable) and gives one row: the exit
+status, the message the binary gave, and what is left in the folder. The demo itself
+(quavlin) runs where a display or a sound device is the point, each on its own Xvfb;
+the recorder (quavlin-record, the same program on the headless host) runs the cases
+that need neither. SWAP_SHIM is the preloaded library that overwrites a scratch
+picture between its save and its load. A script exits 0 when every case behaved.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# The e2e tests' helpers for a virtual X display of our own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from xdisplay import VirtualDisplay, read_file, stop  # noqa: E402,F401
+
+# Generous bounds for a loaded two-core machine; nothing here measures speed.
+RUN_TIMEOUT_S = 120.0
+WINDOW_TIMEOUT_S = 20.0
+# Long enough for the first tones (frames 36 and 41) to come and go.
+RUN_BEFORE_SIGNAL_S = 2.0
+END_TIMEOUT_S = 5.0
+RECORD_FRAMES = "3"
+
+UNPRIVILEGED = "nobody"
+
+# A case's message carries "[problem: ...]" for anything wrong beyond status, message
+# and leftovers; such a row fails.
+PROBLEM = "[problem: "
+
+
+def problem(text):
+    return f" {PROBLEM}{text}]"
+
+
+def window_shown(display):
+    return bool(display.windows("Quavlin"))
+
+
+def program_environment(display):
+    """Ours, without any display or sound setting of the caller's; an error goes to
+    stderr only, never into a message box that waits for a click."""
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
+    env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
+    if display is not None:
+        env["DISPLAY"] = display
+    return env
+
+
+class Case:
+    def __init__(self, root, name, binary, folder_name="program"):
+        self.name = name
+        self.folder = os.path.join(root, name, folder_name)
+        self.work = os.path.join(root, name, "work")
+        os.makedirs(self.folder)
+        os.makedirs(self.work)
+        self.binary = os.path.join(self.folder, os.path.basename(binary))
+        shutil.copy2(binary, self.binary)
+
+    def left(self):
+        """What stands in the program folder besides the binary: / marks a folder,
+        @ a link."""
+        return entries(self.folder, skip=self.binary)
+
+
+def entries(folder, skip=None):
+    names = []
+    for entry in sorted(os.scandir(folder), key=lambda entry: entry.name):
+        if entry.path == skip:
+            continue
+        mark = "@" if entry.is_symlink() else "/" if entry.is_dir() else ""
+        names.append(entry.name + mark)
+    return names
+
+
+def message_of(stderr):
+    """The last line the program said, without SDL's own notices."""
+    lines = [line for line in stderr.splitlines()
+             if line.strip() and not line.startswith("CRITICAL:")]
+    return lines[-1] if lines else "(none)"
+
+
+def record_command(case, out=None, frames=RECORD_FRAMES):
+    return [case.binary, "--frames", frames, "--out", out or os.path.join(case.work, "out")]
+
+
+def record(case, extra_env=None, user=None, prefix=(), frames=RECORD_FRAMES):
+    """Runs the recorder to its end; (status, message)."""
+    env = program_environment(None)
+    env.update(extra_env or {})
+    out = os.path.join(case.work, "out")
+    command = list(prefix) + record_command(case, out, frames)
+    if user is not None:
+        os.makedirs(out)
+        os.chmod(out, 0o777)
+        command = ["runuser", "-u", user, "--"] + command
+    result = subprocess.run(command, cwd=case.work, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+    return result.returncode, message_of(result.stderr)
+
+
+def under_limit(limit):
+    """A command prefix that runs the rest under a shell ulimit ("-v 36000")."""
+    return ["sh", "-c", f'ulimit {limit} && exec "$@"', "ulimit"]
+
+
+def demo_environment(case, display, extra_env=None):
+    env = program_environment(display.name)
+    env["SDL_AUDIODRIVER"] = "disk"
+    env["SDL_DISKAUDIOFILE"] = os.path.join(case.work, "audio.raw")
+    env.update(extra_env or {})
+    return env
+
+
+def start_demo(case, display, extra_env=None, stderr_path=None):
+    errors_path = stderr_path or os.path.join(case.work, "stderr.txt")
+    with open(errors_path, "wb") as errors:
+        return subprocess.Popen([case.binary], cwd=case.work,
+                                env=demo_environment(case, display, extra_env),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=errors)
+
+
+def wait_for_window(program, display):
+    deadline = time.monotonic() + WINDOW_TIMEOUT_S
+    while (program.poll() is None and time.monotonic() < deadline
+           and not window_shown(display)):
+        time.sleep(0.1)
+    return program.poll() is None and window_shown(display)
+
+
+def run_demo_until_signal(case, signal_number, extra_env=None):
+    """Runs quavlin on its own Xvfb until its window is up and it has run a while, then
+    sends the signal; returns (status, message, display given back)."""
+    errors_path = os.path.join(case.work, "stderr.txt")
+    with VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        program = start_demo(case, display, extra_env, errors_path)
+        try:
+            wait_for_window(program, display)
+            if program.poll() is None:
+                time.sleep(RUN_BEFORE_SIGNAL_S)
+            if program.poll() is not None:
+                return program.returncode, message_of(read_file(errors_path)), False
+            program.send_signal(signal_number)
+            try:
+                status = program.wait(timeout=END_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                return "still running", message_of(read_file(errors_path)), False
+            # The server outlives the program and has no window of it left.
+            given_back = display.xvfb.poll() is None and not window_shown(display)
+            return status, message_of(read_file(errors_path)), given_back
+        finally:
+            stop(program)
+
+
+def has_x():
+    return all(shutil.which(tool) for tool in ("Xvfb", "xwininfo"))
+
+
+def main(title, cases):
+    """cases: (name, binary, run), binary "demo" or "record"; a demo case is skipped
+    without Xvfb unless its run has needs_x = False. A run(case, tools) returns
+    ((status, message), (expected status, expected message or None for any message
+    that is not a run-time error, expected leftovers)), or (None, reason) to skip."""
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    tools = {"demo": os.path.abspath(sys.argv[1]), "record": os.path.abspath(sys.argv[2]),
+             "shim": os.path.abspath(sys.argv[3])}
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    rows, failures = [], 0
+    with tempfile.TemporaryDirectory(prefix="quavlin-hostile-") as root:
+        os.chmod(root, 0o755)
+        for name, binary, run in cases:
+            binary_name = "quavlin" if binary == "demo" else "quavlin-record"
+            if binary == "demo" and getattr(run, "needs_x", True) and not has_x():
+                rows.append((name, binary_name, "skipped", "Xvfb or xwininfo not installed", ""))
+                continue
+            case = Case(root, name, tools[binary])
+            outcome, expected = run(case, tools)
+            if outcome is None:
+                rows.append((name, binary_name, "skipped", expected, ""))
+                continue
+            (status, message), (want_status, want_message, want_left) = outcome, expected
+            left = case.left()
+            ok = (status == want_status and left == want_left
+                  and (want_message is None and "Run-time error" not in message
+                       or message == want_message)
+                  and PROBLEM not in message)
+            failures += not ok
+            rows.append((name, binary_name, str(status), message, ", ".join(left) or "nothing")
+                        + (() if ok else ("   <-- FAILED",)))
+    print(f"{title}\n")
+    print("| case | binary | exit | message | left in the program folder |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row[:5]) + " |" + "".join(row[5:]))
+    return 1 if failures else 0
