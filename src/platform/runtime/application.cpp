@@ -49,7 +49,10 @@ int Application::Run(const std::function<std::unique_ptr<Form>(Application&)>& c
 }
 
 void Application::ReportError(const std::string& title, const RuntimeError& error) {
-  const std::string text = ReportText(error);
+  std::string text = ReportText(error);
+  // The host's own reason, where the failure was the host's (no display to take, no
+  // folder to name): the one line the user gets then says why.
+  if (const std::string cause = host_.LastError(); !cause.empty()) text += " (" + cause + ")";
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   // The message box must not sit under a full-screen picture nobody can dismiss.
@@ -59,7 +62,7 @@ void Application::ReportError(const std::string& title, const RuntimeError& erro
 
 std::string Application::Path() const {
   const std::optional<std::filesystem::path> folder = host_.ProgramFolder();
-  if (!folder) Raise(kErrorPathFileAccess, "Path/File access error (" + host_.LastError() + ")");
+  if (!folder) Raise(kErrorPathFileAccess, "Path/File access error");
   return host::FolderText(*folder);
 }
 

@@ -22,7 +22,9 @@ class Application {
   explicit Application(host::Host& host);
 
   // Creates the start-up form, raises its Load, and returns the exit status once the
-  // program ends: 0 normally, 1 after reporting an uncaught error, whatever was thrown.
+  // program ends: 0 normally, 1 after reporting an uncaught error, whatever was thrown
+  // ("Run-time error 'N': description", and the host's LastError() in parentheses when
+  // it has one).
   // On every path the display is given back and the scratch files the program saved
   // and did not delete are removed.
   int Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm);

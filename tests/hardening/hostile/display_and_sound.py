@@ -13,7 +13,7 @@ def no_display(case, tools):
                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
                             timeout=common.RUN_TIMEOUT_S)
     return (result.returncode, common.message_of(result.stderr)), \
-        (1, "Run-time error '-7': no display is available", [])
+        (1, "Run-time error '-7': no display is available (no display to take: kmsdrm not available)", [])
 
 
 no_display.needs_x = False
