@@ -2,15 +2,16 @@
 
 Each group of cases is a script of its own beside this one,
 
-    GROUP.py QUAVLIN QUAVLIN_RECORD SWAP_SHIM
+    GROUP.py QUAVLIN QUAVLIN_RECORD SCRATCH_SHIM
 
 and prints one table. Each case runs a fresh copy of a binary in a program folder of
 its own (the scratch pictures land beside the executable) and gives one row: the exit
 status, the message the binary gave, and what is left in the folder. The demo itself
 (quavlin) runs where a display or a sound device is the point, each on its own Xvfb;
 the recorder (quavlin-record, the same program on the headless host) runs the cases
-that need neither. SWAP_SHIM is the preloaded library that overwrites a scratch
-picture between its save and its load. A script exits 0 when every case behaved.
+that need neither. SCRATCH_SHIM is the preloaded library that acts between a scratch
+picture's save and its load (shim_environment). A script exits 0 when every case
+behaved.
 """
 
 import os
@@ -42,6 +43,16 @@ PROBLEM = "[problem: "
 
 def problem(text):
     return f" {PROBLEM}{text}]"
+
+
+def shim_environment(tools, name, action):
+    """The environment that preloads the scratch shim: `action` ("garbage", "signal:N",
+    "hang:N") happens just before the program opens scratch picture `name` to load it."""
+    # A sanitizer runtime must come first among the libraries; the shim needs nothing
+    # of it, so the order check is switched off for this run only.
+    return {"LD_PRELOAD": tools["shim"], "QUAVLIN_SHIM_NAME": name,
+            "QUAVLIN_SHIM_ACTION": action,
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
 
 
 def window_shown(display):
@@ -165,15 +176,23 @@ def run_demo_until_signal(case, signal_number, extra_env=None):
             stop(program)
 
 
+def sanitized(binary):
+    """Whether AddressSanitizer is built in: it reserves terabytes of address space at
+    start, so no ulimit -v can let it run."""
+    with open(binary, "rb") as file:
+        return b"AddressSanitizer" in file.read()
+
+
 def has_x():
     return all(shutil.which(tool) for tool in ("Xvfb", "xwininfo"))
 
 
 def main(title, cases):
     """cases: (name, binary, run), binary "demo" or "record"; a demo case is skipped
-    without Xvfb unless its run has needs_x = False. A run(case, tools) returns
-    ((status, message), (expected status, expected message or None for any message
-    that is not a run-time error, expected leftovers)), or (None, reason) to skip."""
+    without Xvfb unless its run has needs_x = False, and its program folder is named
+    run.folder_name where that is set. A run(case, tools) returns ((status, message),
+    (expected status, expected message, a tuple of them, or None for any message that
+    is not a run-time error, expected leftovers)), or (None, reason) to skip."""
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     tools = {"demo": os.path.abspath(sys.argv[1]), "record": os.path.abspath(sys.argv[2]),
@@ -187,7 +206,7 @@ def main(title, cases):
             if binary == "demo" and getattr(run, "needs_x", True) and not has_x():
                 rows.append((name, binary_name, "skipped", "Xvfb or xwininfo not installed", ""))
                 continue
-            case = Case(root, name, tools[binary])
+            case = Case(root, name, tools[binary], getattr(run, "folder_name", "program"))
             outcome, expected = run(case, tools)
             if outcome is None:
                 rows.append((name, binary_name, "skipped", expected, ""))
@@ -196,7 +215,8 @@ def main(title, cases):
             left = case.left()
             ok = (status == want_status and left == want_left
                   and (want_message is None and "Run-time error" not in message
-                       or message == want_message)
+                       or message == want_message
+                       or isinstance(want_message, tuple) and message in want_message)
                   and PROBLEM not in message)
             failures += not ok
             rows.append((name, binary_name, str(status), message, ", ".join(left) or "nothing")

@@ -2,12 +2,19 @@
 """The scratch pictures' lifetime: what the program folder holds after each run, however
 the folder is named and whatever stands in it."""
 
+import math
 import os
 import pwd
 import shutil
+import subprocess
 import sys
 
 import common
+
+PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src",
+                        "app", "pictures")
+PAGE = 4096
+FOLDER_ERROR = "Run-time error '75': Path/File access error"
 
 
 def unwritable_folder(case, tools):
@@ -53,16 +60,114 @@ def link_at_scratch_name(case, tools):
 
 
 def garbage_between_save_and_load(case, tools):
-    env = {"LD_PRELOAD": tools["shim"], "QUAVLIN_SWAP_NAME": "back.jpg"}
-    # A sanitizer runtime must come first among the libraries; the shim needs nothing
-    # of it, so the order check is switched off for this run only.
-    env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    env = common.shim_environment(tools, "back.jpg", "garbage")
     return common.record(case, env), \
         (1, "Run-time error '-21': the picture file is truncated or corrupt", [])
 
 
 def odd_folder_name(case, tools):
     return common.record(case), (0, None, [])
+
+
+def backslash_in_folder_name(case, tools):
+    # Beside the program's folder "a\b" stands a folder "a" with a user's "b/1.jpg": the
+    # very file a backslash turned into a separator would aim at.
+    users = os.path.join(os.path.dirname(case.folder), "a", "b")
+    os.makedirs(users)
+    with open(os.path.join(users, "1.jpg"), "w") as file:
+        file.write("mine\n")
+    status, message = common.record(case)
+    if common.entries(users) != ["1.jpg"] or common.read_file(os.path.join(users, "1.jpg")) != "mine\n":
+        message += common.problem(f"a/b now holds {common.entries(users)}")
+    return (status, message), (0, None, [])
+
+
+backslash_in_folder_name.folder_name = "a\\b"
+
+
+def directory_at_fourth_face(case, tools):
+    os.mkdir(os.path.join(case.folder, "4.jpg"))
+    return common.record(case), (1, FOLDER_ERROR, ["4.jpg/"])
+
+
+def disk_full_after_three_faces(case, tools):
+    """The program folder on a tmpfs with room for the binary and the first three face
+    pictures, and less than the fourth: a tmpfs counts whole pages."""
+    if os.geteuid() != 0 or shutil.which("mount") is None:
+        return None, "mounting a small tmpfs needs root"
+
+    def pages(path):
+        return math.ceil(os.path.getsize(path) / PAGE)
+    faces = [os.path.join(PICTURES, f"face{k}.jpg") for k in range(1, 5)]
+    size = (pages(case.binary) + sum(pages(face) for face in faces[:3]) + pages(faces[3]) - 1)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size * PAGE}", "tmpfs",
+                              case.folder], capture_output=True, text=True)
+    if mounted.returncode != 0:
+        return None, "cannot mount a tmpfs here: " + mounted.stderr.strip()
+    try:
+        case.binary = os.path.join(case.folder, "quavlin-record")
+        shutil.copy2(tools["record"], case.binary)
+        outcome = common.record(case)
+        left = case.left()
+    finally:
+        subprocess.run(["umount", case.folder], check=True)
+    # The folder's contents are read before the tmpfs goes.
+    status, message = outcome
+    if left:
+        message += common.problem(f"left on the full disk: {left}")
+    return (status, message), (1, FOLDER_ERROR, [])
+
+
+def memory_limit(case, tools):
+    if common.sanitized(case.binary):
+        return None, "AddressSanitizer cannot run under ulimit -v"
+    # Out of memory while the face textures are made, when the first faces are loaded
+    # and deleted and the later ones still wait in the folder.
+    return common.record(case, prefix=common.under_limit("-v 36000")), \
+        (1, ("Run-time error '-23': not enough memory for the surface",
+             "Run-time error '7': Out of memory"), [])
+
+
+def file_size_limit(case, tools):
+    # 4 KiB: the background picture fits, the first face picture does not.
+    return common.record(case, prefix=common.under_limit("-f 4")), (1, FOLDER_ERROR, [])
+
+
+def program_path_too_long(case, tools):
+    """The binary in a folder whose path is over 4,095 characters: reached one folder at
+    a time, the only way a path that long can be entered."""
+    out = os.path.join(case.work, "out")
+    back = os.open(".", os.O_RDONLY)
+    try:
+        os.chdir(case.work)
+        for _ in range(21):
+            os.mkdir("d" * 200)
+            os.chdir("d" * 200)
+        shutil.copy2(tools["record"], "quavlin-record")
+        result = subprocess.run(["./quavlin-record", "--frames", "1", "--out", out],
+                                env=common.program_environment(None), stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=common.RUN_TIMEOUT_S)
+        left = sorted(os.listdir("."))
+    finally:
+        os.fchdir(back)
+        os.close(back)
+    message = common.message_of(result.stderr)
+    if left != ["quavlin-record"]:
+        message += common.problem(f"left beside the binary: {left}")
+    return (result.returncode, message), \
+        (1, FOLDER_ERROR + " (cannot find the program's folder: File name too long)", [])
+
+
+def no_proc(case, tools):
+    if os.geteuid() != 0 or shutil.which("unshare") is None:
+        return None, "a mount namespace without /proc needs root and unshare"
+    command = common.record_command(case)
+    shell = 'umount -l /proc && exec "$@"'
+    result = subprocess.run(["unshare", "-m", "sh", "-c", shell, "sh"] + command, cwd=case.work,
+                            env=common.program_environment(None), stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=common.RUN_TIMEOUT_S)
+    return (result.returncode, common.message_of(result.stderr)), \
+        (1, FOLDER_ERROR + " (cannot find the program's folder: No such file or directory)", [])
 
 
 CASES = [
@@ -72,6 +177,13 @@ CASES = [
     ("symbolic link at 1.jpg", "record", link_at_scratch_name),
     ("folder with spaces and ünïcødé ✓", "record", odd_folder_name),
     ("garbage swapped in before load", "record", garbage_between_save_and_load),
+    ("backslash in the folder's name", "record", backslash_in_folder_name),
+    ("directory at 4.jpg", "record", directory_at_fourth_face),
+    ("disk full after three pictures", "record", disk_full_after_three_faces),
+    ("ulimit -v 36000", "record", memory_limit),
+    ("ulimit -f 4", "record", file_size_limit),
+    ("program path over 4,095 characters", "record", program_path_too_long),
+    ("no /proc", "record", no_proc),
 ]
 
 if __name__ == "__main__":

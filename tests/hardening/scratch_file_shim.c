@@ -1,10 +1,15 @@
-// Preloaded into the recorder: just before the program opens a scratch picture to load
-// it (read-only, not following links), the file is overwritten with garbage that still
-// starts like a JPEG stream. That is the moment between the save and the load that a
-// test cannot otherwise reach. QUAVLIN_SWAP_NAME names the file ("back.jpg").
+// Preloaded into a binary: acts just before the program opens a scratch picture to load
+// it (read-only, not following links), the moment between the save and the load that
+// a test cannot otherwise reach. QUAVLIN_SHIM_NAME names the file ("back.jpg"), and
+// QUAVLIN_SHIM_ACTION says what happens then:
+//   garbage    the file is overwritten with garbage that still starts like a JPEG
+//   signal:N   the process sends itself signal N and goes on
+//   hang:N     the process sends itself signal N and then never returns, as a call
+//              stuck in a library would
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,7 +18,7 @@
 typedef int (*OpenFunction)(const char*, int, ...);
 
 static int IsTarget(const char* path, int flags) {
-  const char* name = getenv("QUAVLIN_SWAP_NAME");
+  const char* name = getenv("QUAVLIN_SHIM_NAME");
   if (name == NULL || (flags & O_CREAT) || !(flags & O_NOFOLLOW)) return 0;
   const char* slash = strrchr(path, '/');
   return strcmp(slash ? slash + 1 : path, name) == 0;
@@ -32,12 +37,25 @@ static void FillWithGarbage(OpenFunction real_open, const char* path) {
   close(fd);
 }
 
+static void Act(OpenFunction real_open, const char* path) {
+  const char* action = getenv("QUAVLIN_SHIM_ACTION");
+  if (action == NULL) return;
+  if (strcmp(action, "garbage") == 0) {
+    FillWithGarbage(real_open, path);
+  } else if (strncmp(action, "signal:", 7) == 0) {
+    raise(atoi(action + 7));
+  } else if (strncmp(action, "hang:", 5) == 0) {
+    raise(atoi(action + 5));
+    for (;;) pause();
+  }
+}
+
 static int Open(const char* symbol, const char* path, int flags, va_list args) {
   OpenFunction real_open;
   // POSIX's way to turn dlsym's object pointer into a function pointer.
   *(void**)&real_open = dlsym(RTLD_NEXT, symbol);
   const mode_t mode = (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
-  if (IsTarget(path, flags)) FillWithGarbage(real_open, path);
+  if (IsTarget(path, flags)) Act(real_open, path);
   return real_open(path, flags, mode);
 }
 
