@@ -1,13 +1,36 @@
 #!/usr/bin/env python3
-"""Termination signals to the demo, while it starts and while it runs."""
+"""Termination signals to the demo and the recorder, while they start and while they
+run, and the hangs that must not swallow them: an X server that stopped answering, a
+closed stderr. The first signal asks the program to finish as Escape does; one it
+cannot heed (stuck in a library call) ends it 1.5 s later, and a second one at once,
+with 128 + the signal, its scratch pictures removed either way."""
 
+import os
 import signal
+import subprocess
 import sys
+import time
 
 import common
 
+# The program promises 2 s from a signal to its end; a loaded machine gets a second more
+# to schedule the process at all.
+SIGNAL_TO_END_S = 2.0 + 1.0
+# "At once": a second signal ends it without the grace of the first.
+AT_ONCE_S = 0.5
+# Long enough for a starting demo to be inside its X connection.
+STUCK_BEFORE_SIGNAL_S = 1.0
 
-def signal_case(signal_number):
+
+def timed(outcome, started, bound):
+    status, message = outcome
+    took = time.monotonic() - started
+    if took > bound:
+        message += common.problem(f"ended {took:.1f} s after the signal")
+    return status, message
+
+
+def demo_mid_run(signal_number):
     def run(case, tools):
         status, message, given_back = common.run_demo_until_signal(case, signal_number)
         if given_back:
@@ -18,10 +41,110 @@ def signal_case(signal_number):
     return run
 
 
+def demo_in_start_up(signal_number):
+    """The signal arrives while the face pictures wait in the folder: start-up goes on,
+    and the demo finishes after its first frame."""
+    def run(case, tools):
+        with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+            env = common.shim_environment(tools, "4.jpg", f"signal:{signal_number}")
+            program = common.start_demo(case, display, env)
+            try:
+                status = program.wait(timeout=common.WINDOW_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                status = "still running"
+            finally:
+                common.stop(program)
+        message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
+        return (status, message), (0, None, [])
+    return run
+
+
+def recorder_in_start_up(signal_number, action):
+    """signal: start-up goes on and the recording ends after its first frame; hang: the
+    program is stuck right after the signal, and the grace runs out."""
+    def run(case, tools):
+        env = common.shim_environment(tools, "4.jpg", f"{action}:{signal_number}")
+        started = time.monotonic()
+        outcome = common.record(case, env, frames="600")
+        return timed(outcome, started, SIGNAL_TO_END_S), (128 + signal_number, None, [])
+    return run
+
+
+def demo_with_x_stopped(when, second_signal):
+    """The X server stops answering (SIGSTOP) before the demo starts or while it runs;
+    the demo gets SIGINT, and perhaps another."""
+    def run(case, tools):
+        with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+            if when == "start":
+                display.xvfb.send_signal(signal.SIGSTOP)
+            program = common.start_demo(case, display)
+            try:
+                if when == "run" and not common.wait_for_window(program, display):
+                    return (program.poll(), "the window never came"), (130, None, [])
+                if when == "run":
+                    display.xvfb.send_signal(signal.SIGSTOP)
+                time.sleep(STUCK_BEFORE_SIGNAL_S)
+                program.send_signal(signal.SIGINT)
+                started = time.monotonic()
+                bound = SIGNAL_TO_END_S
+                if second_signal:
+                    time.sleep(0.1)
+                    program.send_signal(signal.SIGINT)
+                    started, bound = time.monotonic(), AT_ONCE_S
+                try:
+                    status = program.wait(timeout=common.END_TIMEOUT_S)
+                except subprocess.TimeoutExpired:
+                    status = "still running"
+                took = time.monotonic() - started
+            finally:
+                display.xvfb.send_signal(signal.SIGCONT)
+                common.stop(program)
+        message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
+        if took > bound:
+            message += common.problem(f"ended {took:.1f} s after the signal")
+        return (status, message), (130, None, [])
+    return run
+
+
+def demo_with_stderr_closed(case, tools):
+    """Something to report with stderr closed: the report must go nowhere, not into
+    whatever file took descriptor 2 (the X connection, once)."""
+    os.mkdir(os.path.join(case.folder, "back.jpg"))
+    with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        env = common.demo_environment(case, display)
+        program = subprocess.Popen(["sh", "-c", 'exec "$@" 2>&-', "sh", case.binary],
+                                   cwd=case.work, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL)
+        try:
+            status = program.wait(timeout=common.WINDOW_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            status = "still running"
+        finally:
+            common.stop(program)
+    return (status, "(stderr closed)"), (1, None, ["back.jpg/"])
+
+
 CASES = [
-    ("SIGINT mid-run", "demo", signal_case(signal.SIGINT)),
-    ("SIGTERM mid-run", "demo", signal_case(signal.SIGTERM)),
+    ("SIGINT mid-run", "demo", demo_mid_run(signal.SIGINT)),
+    ("SIGTERM mid-run", "demo", demo_mid_run(signal.SIGTERM)),
+    ("SIGHUP mid-run", "demo", demo_mid_run(signal.SIGHUP)),
+    ("SIGQUIT mid-run", "demo", demo_mid_run(signal.SIGQUIT)),
+    ("SIGHUP in start-up", "demo", demo_in_start_up(signal.SIGHUP)),
+    ("SIGQUIT in start-up", "demo", demo_in_start_up(signal.SIGQUIT)),
+] + [
+    (f"{signal.Signals(number).name} in the recorder's start-up", "record",
+     recorder_in_start_up(number, "signal"))
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+] + [
+    (f"{signal.Signals(number).name} in the recorder's start-up, then stuck", "record",
+     recorder_in_start_up(number, "hang"))
+    for number in (signal.SIGINT, signal.SIGTERM)
+] + [
+    ("SIGINT, X server stopped while starting", "demo", demo_with_x_stopped("start", False)),
+    ("SIGINT, X server stopped while running", "demo", demo_with_x_stopped("run", False)),
+    ("SIGINT twice, X server stopped", "demo", demo_with_x_stopped("start", True)),
+    ("an error to report, stderr closed", "demo", demo_with_stderr_closed),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("Signals", CASES))
+    sys.exit(common.main("Signals and hangs", CASES))
