@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
@@ -110,6 +113,20 @@ TEST_F(RunFixture, EveryUncaughtErrorIsReportedWithItsNumber) {
       {[](Form&) { runtime::Raise(runtime::kErrorOverflow, "Overflow"); },
        "Run-time error '6': Overflow\n"},
       {[](Form&) { throw std::bad_alloc(); }, "Run-time error '7': Out of memory\n"},
+      // A thread that cannot start is the machine out of resources, as an allocation is.
+      {[](Form&) {
+         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+       },
+       "Run-time error '7': Out of memory\n"},
+      {[](Form&) {
+         throw std::filesystem::filesystem_error(
+             "read_symlink", std::make_error_code(std::errc::filename_too_long));
+       },
+       "Run-time error '75': Path/File access error (filesystem error: read_symlink: File name too "
+       "long)\n"},
+      {[](Form&) { throw std::out_of_range("vector"); },
+       "Run-time error '51': Internal error (vector)\n"},
+      {[](Form&) { throw 42; }, "Run-time error '51': Internal error\n"},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();

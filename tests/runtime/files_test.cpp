@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
@@ -125,6 +128,43 @@ TEST_F(FilesTest, KillFailsWith75InAFolderItCannotWrite) {
   WriteText(folder_ / "1.jpg", "x");
   fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("1.jpg")); }), 75);
+}
+
+// The pictures the program saved and did not delete go when the run does, on every
+// path; a file somebody else has put at the name since stays.
+TEST_F(FilesTest, ScratchPicturesLeftBehindAreRemovedWithTheRunTimeAndNothingElse) {
+  {
+    runtime::Application app(host_);
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+      app.SavePicture(picture_, ProgramPath(name));
+    app.Kill(ProgramPath("1.jpg"));
+    WriteText(folder_ / "1.jpg", "the user's, after the program deleted its own");
+    fs::remove(folder_ / "2.jpg");
+    WriteText(folder_ / "2.jpg", "the user's, in place of the program's");
+  }
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"1.jpg", "2.jpg"}));
+  EXPECT_EQ(ReadAll(folder_ / "2.jpg"), "the user's, in place of the program's");
+}
+
+// Two copies of the program in one folder use the same names, so the second waits from
+// its first save until the first has deleted its last picture.
+TEST_F(FilesTest, ASecondCopyWaitsForTheFirstToDeleteItsPictures) {
+  host::HeadlessHost otherHost;
+  otherHost.SetProgramFolder(folder_);
+  runtime::Application other(otherHost);
+  app_.SavePicture(picture_, ProgramPath("back.jpg"));
+
+  std::atomic<bool> saved{false};
+  std::thread second([&] {
+    other.SavePicture(picture_, ProgramPath("back.jpg"));
+    saved = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(saved) << "the folder is the first copy's until its last delete";
+  app_.Kill(ProgramPath("back.jpg"));
+  second.join();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"back.jpg"});
 }
 
 }  // namespace

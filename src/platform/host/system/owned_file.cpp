@@ -1,5 +1,6 @@
 #include "platform/host/system/owned_file.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ enum State : int { kFree, kFilling, kOwned };
 struct Slot {
   // kFilling while the fields are written: a handler that runs meanwhile passes over it.
   std::atomic<int> state{kFree};
+  int fd = -1;  // held open: the inode stays ours to compare with
   dev_t device = 0;
   ino_t inode = 0;
   char path[PATH_MAX] = {};
@@ -66,6 +68,11 @@ OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
       slot.state.store(kFree);
       return {};
     }
+    slot.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (slot.fd < 0) {
+      slot.state.store(kFree);
+      return {};
+    }
     slot.device = info.st_dev;
     slot.inode = info.st_ino;
     slot.state.store(kOwned);
@@ -86,7 +93,10 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 void OwnedFile::Release() {
   if (slot_ < 0) return;
-  slots[std::exchange(slot_, -1)].state.store(kFree);
+  Slot& slot = slots[std::exchange(slot_, -1)];
+  slot.state.store(kFilling);
+  ::close(std::exchange(slot.fd, -1));
+  slot.state.store(kFree);
 }
 
 void OwnedFile::Remove() {
