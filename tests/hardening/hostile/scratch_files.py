@@ -129,8 +129,9 @@ def memory_limit(case, tools):
 
 
 def file_size_limit(case, tools):
-    # 4 KiB: the background picture fits, the first face picture does not.
-    return common.record(case, prefix=common.under_limit("-f 4")), (1, FOLDER_ERROR, [])
+    # sh counts 512-byte blocks: 4 KiB, which the background and the first face picture
+    # fit in and the second does not, so the first is there to be cleaned up.
+    return common.record(case, prefix=common.under_limit("-f 8")), (1, FOLDER_ERROR, [])
 
 
 def program_path_too_long(case, tools):
@@ -181,7 +182,7 @@ CASES = [
     ("directory at 4.jpg", "record", directory_at_fourth_face),
     ("disk full after three pictures", "record", disk_full_after_three_faces),
     ("ulimit -v 36000", "record", memory_limit),
-    ("ulimit -f 4", "record", file_size_limit),
+    ("ulimit -f 8 (4 KiB)", "record", file_size_limit),
     ("program path over 4,095 characters", "record", program_path_too_long),
     ("no /proc", "record", no_proc),
 ]
