@@ -162,6 +162,8 @@ def program_path_too_long(case, tools):
 def no_proc(case, tools):
     if os.geteuid() != 0 or shutil.which("unshare") is None:
         return None, "a mount namespace without /proc needs root and unshare"
+    if common.sanitized(case.binary):
+        return None, "AddressSanitizer cannot start without /proc"
     command = common.record_command(case)
     shell = 'umount -l /proc && exec "$@"'
     result = subprocess.run(["unshare", "-m", "sh", "-c", shell, "sh"] + command, cwd=case.work,
