@@ -180,7 +180,7 @@ def sanitized(binary):
     """Whether AddressSanitizer is built in: it reserves terabytes of address space at
     start, so no ulimit -v can let it run."""
     with open(binary, "rb") as file:
-        return b"AddressSanitizer" in file.read()
+        return b"__asan_init" in file.read()
 
 
 def has_x():
