@@ -37,10 +37,12 @@ class RecordBinaryTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // The temporary folder's name holds no character the shell would read.
+  // In the test's own folder, so that a relative --out lands there. The temporary
+  // folder's name holds no character the shell would read.
   Outcome Run(const std::string& args) {
     const fs::path err = folder_ / "stderr";
-    const std::string command = kRecorder.string() + " " + args + " 2>" + err.string();
+    const std::string command =
+        "cd " + folder_.string() + " && " + kRecorder.string() + " " + args + " 2>" + err.string();
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(err)};
   }
@@ -58,13 +60,14 @@ class RecordBinaryTest : public ::testing::Test {
 
 TEST_F(RecordBinaryTest, AMalformedCommandLineIsOneUsageLineAndStatus2) {
   for (const std::string args : {"", "--frames 3", "--frames x --out o", "--frames 3 --out o --x",
-                                 "--frames 3 --out o --only 9"}) {
+                                 "--frames 3 --out o --only 9", "--frames 3 --out --timing"}) {
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 2) << args;
     EXPECT_EQ(outcome.err.rfind("quavlin-record: ", 0), 0u) << args;
     EXPECT_NE(outcome.err.find("usage: quavlin-record --frames N --out DIR"), std::string::npos);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   }
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"stderr"}) << "no folder made for a refusal";
 }
 
 TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
@@ -97,13 +100,13 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
   EXPECT_EQ(ReadAll(some / "tones.csv"), "frame,hz,ms\n36,200,50\n41,600,50\n");
   EXPECT_EQ(fs::file_size(some / "tones.wav"), 44u + 2 * (42 * 800 + 2 * 2400));
 
-  // A frame that cannot be written ends the run with status 1, and says which.
+  // A frame that cannot be written ends the run with status 1, and says which and why.
   const fs::path blocked = folder_ / "blocked";
   fs::create_directories(blocked / "frame-00002.png");
   const Outcome failed = Run("--frames 5 --out " + blocked.string());
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err,
-            "quavlin-record: cannot write " + (blocked / "frame-00002.png").string() + "\n");
+  EXPECT_EQ(failed.err, "quavlin-record: cannot write " + (blocked / "frame-00002.png").string() +
+                            ": Is a directory\n");
   EXPECT_TRUE(fs::exists(blocked / "tones.csv"));
 
   // --timing adds two lines on stdout. In this test rather than its own: recorders

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <variant>
@@ -12,6 +14,7 @@
 
 #include "platform/dx7/pixel_format.h"
 #include "platform/host/tone.h"
+#include "tests/support/temp_folder.h"
 #include "tools/record/frame_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/png_writer.h"
@@ -23,19 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::ToneRecord;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quavlin-record-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::TempFolder;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,7 +64,7 @@ TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
     pixels[2 * kPitch + x] = static_cast<uint16_t>(x * 1031);
   }
   const fs::path path = folder.path() / "frame.png";
-  ASSERT_TRUE(record::WritePng(path, host::Frame{pixels.data(), kWidth, kHeight, kPitch}));
+  ASSERT_EQ(record::WritePng(path, host::Frame{pixels.data(), kWidth, kHeight, kPitch}), "");
 
   const std::vector<uint8_t> rgb = ReadPngRgb(path, kWidth, kHeight);
   ASSERT_EQ(rgb.size(), size_t{kWidth} * kHeight * 3);
@@ -86,11 +77,6 @@ TEST(PngWriter, WritesWidenedPixelsThatNarrowBackExactly) {
       ASSERT_EQ(dx7::Pack565FromRgb8(read), shown) << "pixel " << x << "," << y;
     }
   }
-}
-
-TEST(PngWriter, ReportsAFolderItCannotWriteTo) {
-  const uint16_t pixel = 0;
-  EXPECT_FALSE(record::WritePng("/nonexistent-folder/frame.png", host::Frame{&pixel, 1, 1, 1}));
 }
 
 TEST(FrameWriter, WritesEverySubmittedFrameFromItsOwnCopy) {
@@ -125,16 +111,34 @@ TEST(FrameWriter, NamesTheFirstFileItCouldNotWrite) {
   writer.Submit(folder.path() / "a.png", host::Frame{&pixel, 1, 1, 1});
   writer.Submit(folder.path() / "missing" / "b.png", host::Frame{&pixel, 1, 1, 1});
   writer.Submit(folder.path() / "c.png", host::Frame{&pixel, 1, 1, 1});
-  EXPECT_EQ(writer.Finish(), folder.path() / "missing" / "b.png");
+  EXPECT_EQ(writer.Finish(), (record::WriteFailure{folder.path() / "missing" / "b.png",
+                                                   "No such file or directory"}));
   EXPECT_TRUE(writer.failed());
   EXPECT_TRUE(fs::exists(folder.path() / "c.png")) << "later frames are still written";
+}
+
+// A source that gives the samples of a vector, silence past its end.
+record::SampleSource From(const std::vector<int16_t>& samples) {
+  return [&samples](int64_t first, std::span<int16_t> out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      const auto at = static_cast<size_t>(first) + i;
+      out[i] = at < samples.size() ? samples[at] : int16_t{0};
+    }
+  };
+}
+
+std::vector<int16_t> SamplesOf(const std::string& wav) {
+  std::vector<int16_t> samples((wav.size() - 44) / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(LittleEndianAt(wav, 44 + 2 * i, 2));
+  return samples;
 }
 
 TEST(WavWriter, WritesAMono16BitPcmFile) {
   TempFolder folder;
   const std::vector<int16_t> samples{0, 1, -1, 32767, -32768};
   const fs::path path = folder.path() / "tones.wav";
-  ASSERT_TRUE(record::WriteWav(path, samples, 48000));
+  ASSERT_EQ(record::WriteWav(path, samples.size(), 48000, From(samples)), "");
 
   const std::string wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44u + 2 * samples.size());
@@ -149,8 +153,20 @@ TEST(WavWriter, WritesAMono16BitPcmFile) {
   EXPECT_EQ(LittleEndianAt(wav, 34, 2), 16u) << "bits per sample";
   EXPECT_EQ(wav.substr(36, 4), "data");
   EXPECT_EQ(LittleEndianAt(wav, 40, 4), 2 * samples.size());
-  for (size_t i = 0; i < samples.size(); ++i)
-    EXPECT_EQ(static_cast<int16_t>(LittleEndianAt(wav, 44 + 2 * i, 2)), samples[i]);
+  EXPECT_EQ(SamplesOf(wav), samples);
+}
+
+TEST(WavWriter, ASoundLongerThanOnePieceIsWrittenWhole) {
+  TempFolder folder;
+  // Not a whole number of the writer's pieces, and every sample different from its
+  // neighbours, so a piece lost, repeated or shifted shows.
+  std::vector<int16_t> samples(100'003);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 7919);
+  const fs::path path = folder.path() / "long.wav";
+  ASSERT_EQ(record::WriteWav(path, samples.size(), 48000, From(samples)), "");
+  const std::string wav = ReadAll(path);
+  EXPECT_EQ(LittleEndianAt(wav, 40, 4), 2 * samples.size());
+  EXPECT_EQ(SamplesOf(wav), samples);
 }
 
 TEST(ToneTimeline, PlacesEachToneAtItsFrameAfterTheTimeEarlierTonesTook) {
@@ -160,30 +176,120 @@ TEST(ToneTimeline, PlacesEachToneAtItsFrameAfterTheTimeEarlierTonesTook) {
             (std::vector<int64_t>{35 * 800, 40 * 800 + 2400, 40 * 800 + 4800, 107 * 800 + 7200}));
 }
 
+// The track rendered `piece` samples at a time, then joined.
+std::vector<int16_t> Rendered(const record::SoundTrack& track, int64_t piece) {
+  std::vector<int16_t> samples(static_cast<size_t>(track.length()));
+  for (int64_t first = 0; first < track.length(); first += piece) {
+    const int64_t count = std::min(piece, track.length() - first);
+    track.Render(
+        first, std::span(samples).subspan(static_cast<size_t>(first), static_cast<size_t>(count)));
+  }
+  return samples;
+}
+
 TEST(ToneTimeline, TheTrackIsSilenceWithTheTonesInTheirPlaces) {
   const std::vector<ToneRecord> tones{{2, 600, 50}, {4, 200, 50}};
-  const std::vector<int16_t> track = record::BuildSoundTrack(tones, 5, 48000);
-  ASSERT_EQ(track.size(), 5u * 800 + 2 * 2400);
+  const record::SoundTrack track(tones, 5, 48000);
+  ASSERT_EQ(track.length(), 5 * 800 + 2 * 2400);
 
-  std::vector<int16_t> expected(track.size(), 0);
+  std::vector<int16_t> expected(static_cast<size_t>(track.length()), 0);
   const std::vector<int16_t> high = host::SynthesizeTone(600, 50, 48000);
   const std::vector<int16_t> low = host::SynthesizeTone(200, 50, 48000);
   std::copy(high.begin(), high.end(), expected.begin() + 800);
   std::copy(low.begin(), low.end(), expected.begin() + 3 * 800 + 2400);
-  EXPECT_EQ(track, expected);
+  EXPECT_EQ(Rendered(track, track.length()), expected);
 
-  EXPECT_EQ(record::BuildSoundTrack({}, 3, 48000), std::vector<int16_t>(3 * 800, 0));
+  EXPECT_EQ(Rendered(record::SoundTrack({}, 3, 48000), 3 * 800), std::vector<int16_t>(3 * 800, 0));
   // A frame count short of a tone's frame.
   const std::vector<ToneRecord> late{{9, 600, 50}};
-  EXPECT_EQ(record::BuildSoundTrack(late, 3, 48000).size(), 8u * 800 + 2400);
+  EXPECT_EQ(record::SoundTrack(late, 3, 48000).length(), 8 * 800 + 2400);
+}
+
+// Pieces of any size join up into the track made at once: a tone cut at a piece's edge
+// goes on in the next piece, and a piece that holds several tones gets them all.
+TEST(ToneTimeline, TheTrackMadeInPiecesIsTheTrackMadeAtOnce) {
+  const std::vector<std::pair<std::vector<ToneRecord>, int>> cases{
+      {{}, 3},
+      {{{2, 600, 50}, {4, 200, 50}}, 5},
+      {{{1, 600, 50}, {1, 200, 50}, {1, 600, 50}}, 2},  // back to back from the start
+      {{{9, 600, 50}}, 3},                              // beyond the last frame
+      {{{3, 600, 0}, {3, 0, 50}, {5, 200, 1}}, 6},      // empty, silent and short tones
+      {{{36, 200, 50}, {41, 600, 50}, {108, 200, 50}, {123, 600, 50}}, 130},
+  };
+  for (const auto& [tones, frames] : cases) {
+    const record::SoundTrack track(tones, frames, 48000);
+    const std::vector<int16_t> whole = Rendered(track, track.length());
+    for (const int64_t piece : {13, 799, 800, 2400, 32768})
+      ASSERT_EQ(Rendered(track, piece), whole)
+          << tones.size() << " tones, " << frames << " frames, pieces of " << piece;
+  }
 }
 
 TEST(ToneLog, ListsEachToneUnderItsHeader) {
   TempFolder folder;
   const fs::path path = folder.path() / "tones.csv";
   const std::vector<ToneRecord> tones{{36, 200, 50}, {41, 600, 50}};
-  ASSERT_TRUE(record::WriteToneLog(path, tones));
+  ASSERT_EQ(record::WriteToneLog(path, tones), "");
   EXPECT_EQ(ReadAll(path), "frame,hz,ms\n36,200,50\n41,600,50\n");
+}
+
+// A file size limit below each file's size, as under `ulimit -f`, with SIGXFSZ ignored
+// as the recorder ignores it, for as long as the object lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  void (*previousSignal_)(int);
+  rlimit saved_{};
+};
+
+// Every output file: a write that fails says why as the system does, and leaves the
+// file that stood at the name as it was, with nothing beside it.
+TEST(OutputFiles, AFailedWriteSaysWhyAndLeavesWhatStoodAtTheName) {
+  constexpr rlim_t kLimit = 4096;
+  // Noise does not compress: the PNG is far over the limit.
+  constexpr int kSide = 64;
+  std::vector<uint16_t> noise(kSide * kSide);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+  const std::vector<int16_t> samples(kLimit, 1);
+  const std::vector<ToneRecord> tones(kLimit / 8, ToneRecord{36, 200, 50});
+
+  const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> writers{
+      {"frame.png",
+       [&](const fs::path& path) {
+         return record::WritePng(path, host::Frame{noise.data(), kSide, kSide, kSide});
+       }},
+      {"tones.wav",
+       [&](const fs::path& path) {
+         return record::WriteWav(path, samples.size(), 48000, From(samples));
+       }},
+      {"tones.csv", [&](const fs::path& path) { return record::WriteToneLog(path, tones); }},
+  };
+  for (const auto& [name, write] : writers) {
+    TempFolder folder;
+    const fs::path path = folder.path() / name;
+    std::ofstream(path) << "as it was";
+    std::string reason;
+    {
+      const FileSizeLimit limit(kLimit);
+      reason = write(path);
+    }
+    EXPECT_EQ(reason, "File too large") << name;
+    EXPECT_EQ(ReadAll(path), "as it was") << name;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name}) << "no temporary left";
+  }
 }
 
 TEST(RecordOptions, ReadsFramesFolderAndFrameList) {
@@ -205,6 +311,10 @@ TEST(RecordOptions, ReadsFramesFolderAndFrameList) {
   ASSERT_TRUE(std::holds_alternative<record::Options>(timed)) << std::get<std::string>(timed);
   EXPECT_TRUE(std::get<record::Options>(timed).timing);
   EXPECT_EQ(std::get<record::Options>(timed).frames, 2) << "--timing takes no value";
+
+  const auto dashed = record::ParseOptions({"--frames", "2", "--out", "./--timing"});
+  ASSERT_TRUE(std::holds_alternative<record::Options>(dashed)) << std::get<std::string>(dashed);
+  EXPECT_EQ(std::get<record::Options>(dashed).out, "./--timing");
 }
 
 TEST(RecordOptions, RefusesWhatItCannotRead) {
@@ -226,6 +336,11 @@ TEST(RecordOptions, RefusesWhatItCannotRead) {
       {"--frames", "3", "--out", "o", "--only", "4"},
       {"--frames", "3", "--out", "o", "--verbose"},
       {"--frames", "3", "--out", "o", "extra"},
+      // A value forgotten: the next option is not taken for it.
+      {"--frames", "3", "--out", "--timing"},
+      {"--frames", "3", "--out", "-h"},
+      {"--frames", "--out", "o"},
+      {"--frames", "3", "--out", "o", "--only", "--timing"},
   };
   for (const auto& args : bad) {
     std::string line;

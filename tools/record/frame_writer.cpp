@@ -21,10 +21,20 @@ int FrameWriterThreads() {
 }
 
 FrameWriter::FrameWriter(int threads) : capacity_(kQueuedPerThread * std::max(threads, 1)) {
-  for (int i = 0; i < std::max(threads, 1); ++i) workers_.emplace_back([this] { Work(); });
+  const auto workers = static_cast<size_t>(std::max(threads, 1));
+  workers_.reserve(workers);
+  // Every buffer there can be, so that a worker handing one back never allocates.
+  spare_.reserve(capacity_ + workers);
+  try {
+    for (size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    // A thread still joinable when the writer goes would end the process.
+    Stop();
+    throw;
+  }
 }
 
-FrameWriter::~FrameWriter() { Finish(); }
+FrameWriter::~FrameWriter() { Stop(); }
 
 void FrameWriter::Submit(std::filesystem::path path, const host::Frame& frame) {
   std::unique_lock lock(mutex_);
@@ -50,10 +60,17 @@ void FrameWriter::Submit(std::filesystem::path path, const host::Frame& frame) {
 
 bool FrameWriter::failed() const {
   std::lock_guard lock(mutex_);
-  return firstFailure_.has_value();
+  return firstFailure_.has_value() || thrown_ != nullptr;
 }
 
-std::optional<std::filesystem::path> FrameWriter::Finish() {
+std::optional<WriteFailure> FrameWriter::Finish() {
+  Stop();
+  std::lock_guard lock(mutex_);
+  if (thrown_) std::rethrow_exception(thrown_);
+  return firstFailure_;
+}
+
+void FrameWriter::Stop() {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -62,8 +79,6 @@ std::optional<std::filesystem::path> FrameWriter::Finish() {
   }
   for (std::thread& worker : workers_)
     if (worker.joinable()) worker.join();
-  std::lock_guard lock(mutex_);
-  return firstFailure_;
 }
 
 void FrameWriter::Work() {
@@ -77,15 +92,29 @@ void FrameWriter::Work() {
     changed_.notify_all();
 
     lock.unlock();
-    const bool written =
-        WritePng(job.path, host::Frame{job.pixels.data(), job.width, job.height, job.width});
+    Write(job);
     lock.lock();
 
     --busy_;
     spare_.push_back(std::move(job.pixels));
-    if (!written && !firstFailure_) firstFailure_ = job.path;
     changed_.notify_all();
   }
+}
+
+void FrameWriter::Write(Job& job) {
+  std::string reason;
+  std::exception_ptr thrown;
+  try {
+    reason = WritePng(job.path, host::Frame{job.pixels.data(), job.width, job.height, job.width});
+  } catch (...) {
+    // Nothing may leave a worker; the renderer's thread reports it.
+    thrown = std::current_exception();
+  }
+  std::lock_guard lock(mutex_);
+  if (thrown && !thrown_) thrown_ = thrown;
+  // Moved, not copied: nothing here may fail to allocate.
+  if (!reason.empty() && !firstFailure_)
+    firstFailure_ = WriteFailure{std::move(job.path), std::move(reason)};
 }
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,11 +15,14 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tools/record/write_failure.h"
 
 namespace record {
 
 class FrameWriter {
  public:
+  // Throws what starting a worker throws (std::system_error where the system has no
+  // thread to give), with no worker left running.
   explicit FrameWriter(int threads);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
@@ -32,7 +36,8 @@ class FrameWriter {
   bool failed() const;
 
   // Waits for every submitted frame; the first file that could not be written, if any.
-  std::optional<std::filesystem::path> Finish();
+  // Rethrows the first exception a worker met (a failed allocation, say).
+  std::optional<WriteFailure> Finish();
 
  private:
   struct Job {
@@ -42,6 +47,9 @@ class FrameWriter {
     std::vector<uint16_t> pixels;  // rows packed, pitch = width
   };
   void Work();
+  void Write(Job& job);
+  // Every submitted frame written, then every worker ended. Throws nothing.
+  void Stop();
 
   const size_t capacity_;
   mutable std::mutex mutex_;
@@ -50,7 +58,8 @@ class FrameWriter {
   std::vector<std::vector<uint16_t>> spare_;
   size_t busy_ = 0;
   bool closing_ = false;
-  std::optional<std::filesystem::path> firstFailure_;
+  std::optional<WriteFailure> firstFailure_;
+  std::exception_ptr thrown_;
   std::vector<std::thread> workers_;
 };
 

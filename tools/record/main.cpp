@@ -1,6 +1,8 @@
 // quavlin-record: the demo rendered off screen, frame by frame.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/system/process.h"
+#include "platform/runtime/error.h"
 #include "tools/record/options.h"
 #include "tools/record/peak_memory.h"
 #include "tools/record/recorder.h"
@@ -17,12 +20,22 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
 
-}  // namespace
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
 
-int main(int argc, char** argv) {
-  host::PrepareProcess();
-  const auto started = std::chrono::steady_clock::now();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_point started) {
   const auto parsed = record::ParseOptions(args);
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "quavlin-record: %s; %s\n", problem->c_str(), record::kUsage);
@@ -51,9 +64,29 @@ int main(int argc, char** argv) {
     if (const auto peak = record::PeakMemoryBytes())
       std::printf("peak memory: %.1f MB\n", static_cast<double>(*peak) / (1 << 20));
   }
-  if (!result.failure.empty()) {
-    std::fprintf(stderr, "quavlin-record: %s\n", result.failure.c_str());
-    if (result.programStatus == 0) return kOutputError;
+  if (!result.failure.empty()) std::fprintf(stderr, "quavlin-record: %s\n", result.failure.c_str());
+  if (const int signal = host::TerminationSignal(); signal != 0) {
+    // The output stands for what was recorded before the signal: say how much that is.
+    std::fprintf(stderr, "quavlin-record: stopped by %s after %d of %d frames\n",
+                 SignalName(signal).c_str(), result.framesRecorded, options.frames);
+    return 128 + signal;
   }
+  if (result.programStatus == 0 && !result.failure.empty()) return kOutputError;
   return result.programStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::PrepareProcess();
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc), started);
+  } catch (...) {
+    // The recorder's own failures (no thread to write with, no memory) end it as the
+    // program's do: one line, status 1; the files it owned are gone with their owners.
+    std::fprintf(stderr, "%s\n",
+                 runtime::ReportText(runtime::ErrorOf(std::current_exception())).c_str());
+    return 1;
+  }
 }

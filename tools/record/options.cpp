@@ -24,6 +24,10 @@ bool ParseFrameList(std::string_view text, std::set<int>& frames) {
   }
 }
 
+// A value forgotten before the next option ("--out --timing") would otherwise be taken
+// for the value: a folder named "--timing". A folder of that name is still "./--timing".
+bool LooksLikeOption(std::string_view text) { return text.starts_with("--") || text == "-h"; }
+
 }  // namespace
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args) {
@@ -43,6 +47,7 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       return "unknown option '" + name + "'";
     if (i + 1 == args.size()) return name + " needs a value";
     const std::string& value = args[++i];
+    if (LooksLikeOption(value)) return name + " needs a value before '" + value + "'";
     if (name == "--frames") {
       if (!ParseFrameNumber(value, options.frames))
         return "--frames needs a whole number from 1 to " + std::to_string(kMaxFrames);

@@ -6,10 +6,11 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <system_error>
+#include <exception>
 #include <vector>
 
 #include "platform/dx7/pixel_format.h"
+#include "platform/host/system/new_file.h"
 
 namespace record {
 
@@ -24,21 +25,52 @@ void WidenRow(const uint16_t* row, int width, uint8_t* rgb) {
   }
 }
 
-// The recorder names the file that failed; libpng's own words would only repeat it.
-[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// What libpng hands its callbacks: the file, and libpng's own words for a failure of
+// its own (a write failure is the file's, and the file keeps the system's words). The
+// words are copied: libpng may format them in a buffer that the longjmp leaves. An
+// exception must not pass through libpng's C frames: it waits here until libpng is out
+// of the way.
+struct Destination {
+  explicit Destination(host::NewFile& to) : file(&to) {}
+  host::NewFile* file;
+  char encoderError[160] = {};
+  std::exception_ptr thrown;
+};
+
+Destination& DestinationOf(png_structp png) {
+  return *static_cast<Destination*>(png_get_io_ptr(png));
+}
+
+[[noreturn]] void Fail(png_structp png, png_const_charp message) {
+  Destination& destination = *static_cast<Destination*>(png_get_error_ptr(png));
+  std::snprintf(destination.encoderError, sizeof destination.encoderError, "%s", message);
+  png_longjmp(png, 1);
+}
 void Ignore(png_structp, png_const_charp) {}
+
+void WriteBytes(png_structp png, png_bytep bytes, size_t length) {
+  Destination& destination = DestinationOf(png);
+  try {
+    destination.file->Write({bytes, length});
+  } catch (...) {
+    destination.thrown = std::current_exception();
+  }
+  if (!destination.file->ok() || destination.thrown) png_error(png, "write failed");
+}
+// The whole file is flushed once, by its commit.
+void FlushNothing(png_structp) {}
 
 // Everything with a destructor lives in the caller: libpng reports errors by longjmp,
 // which would skip them.
-bool Encode(std::FILE* file, const host::Frame& frame, uint8_t* rgbRow) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
+bool Encode(Destination& destination, const host::Frame& frame, uint8_t* rgbRow) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &destination, Fail, Ignore);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &destination, WriteBytes, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -60,16 +92,18 @@ bool Encode(std::FILE* file, const host::Frame& frame, uint8_t* rgbRow) {
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const host::Frame& frame) {
+std::string WritePng(const std::filesystem::path& path, const host::Frame& frame) {
   // One widened row at a time: the frame is never held twice.
   std::vector<uint8_t> rgbRow(static_cast<size_t>(frame.width) * 3);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool encoded = Encode(file, frame, rgbRow.data());
-  const bool written = std::fclose(file) == 0 && encoded;
-  std::error_code ignored;
-  if (!written) std::filesystem::remove(path, ignored);  // no half picture left behind
-  return written;
+  host::NewFile file(path);
+  Destination destination(file);
+  const bool encoded = file.ok() && Encode(destination, frame, rgbRow.data());
+  if (destination.thrown) std::rethrow_exception(destination.thrown);
+  if (!file.ok()) return file.error();
+  // libpng gives no words when it cannot even allocate its own state.
+  if (!encoded)
+    return destination.encoderError[0] != '\0' ? destination.encoderError : "Out of memory";
+  return file.CommitAndKeep();
 }
 
 }  // namespace record

@@ -1,7 +1,10 @@
 #include "tools/record/recorder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "app/form_main.h"
 #include "platform/dx7/ddraw/software_factory.h"
@@ -13,6 +16,7 @@
 #include "tools/record/tone_log.h"
 #include "tools/record/tone_timeline.h"
 #include "tools/record/wav_writer.h"
+#include "tools/record/write_failure.h"
 
 namespace record {
 
@@ -56,17 +60,21 @@ RecordResult Record(const Options& options) {
     return std::make_unique<FormMain>(application, directX, kernel);
   });
 
-  if (const auto failed = frames.Finish()) result.failure = "cannot write " + failed->string();
+  std::optional<WriteFailure> failure = frames.Finish();
+  const auto keepFirst = [&failure](std::filesystem::path path, std::string reason) {
+    if (!reason.empty() && !failure) failure = WriteFailure{std::move(path), std::move(reason)};
+  };
+  result.framesRecorded = host.framesPresented();
 
   // What was heard is written even when the program ended with an error.
   const std::filesystem::path log = options.out / "tones.csv";
+  keepFirst(log, WriteToneLog(log, host.tones()));
   const std::filesystem::path wav = options.out / "tones.wav";
-  if (!WriteToneLog(log, host.tones()) && result.failure.empty())
-    result.failure = "cannot write " + log.string();
-  const std::vector<int16_t> track =
-      BuildSoundTrack(host.tones(), host.framesPresented(), kSampleRate);
-  if (!WriteWav(wav, track, kSampleRate) && result.failure.empty())
-    result.failure = "cannot write " + wav.string();
+  const SoundTrack track(host.tones(), host.framesPresented(), kSampleRate);
+  keepFirst(
+      wav, WriteWav(wav, track.length(), kSampleRate,
+                    [&track](int64_t first, std::span<int16_t> out) { track.Render(first, out); }));
+  if (failure) result.failure = Describe(*failure);
   return result;
 }
 

@@ -26,22 +26,32 @@ std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sam
   return starts;
 }
 
-std::vector<int16_t> BuildSoundTrack(std::span<const host::ToneRecord> tones, int frames,
-                                     int sampleRate) {
-  const std::vector<int64_t> starts = ToneStarts(tones, sampleRate);
-  int64_t length = RefreshesBefore(frames + 1, sampleRate);
-  for (const host::ToneRecord& tone : tones) length += host::ToneSampleCount(tone.ms, sampleRate);
-  // A frame count that stops short of a tone's frame still gets the whole tone, never a
-  // write past the end. Tones come in the order they sounded, so the last ends last.
-  if (!tones.empty())
-    length = std::max(length, starts.back() + host::ToneSampleCount(tones.back().ms, sampleRate));
+SoundTrack::SoundTrack(std::span<const host::ToneRecord> tones, int frames, int sampleRate)
+    : tones_(tones), sampleRate_(sampleRate), starts_(ToneStarts(tones, sampleRate)) {
+  ends_.reserve(tones.size());
+  for (size_t i = 0; i < tones.size(); ++i)
+    ends_.push_back(starts_[i] + host::ToneSampleCount(tones[i].ms, sampleRate));
+  length_ = RefreshesBefore(frames + 1, sampleRate);
+  for (const host::ToneRecord& tone : tones) length_ += host::ToneSampleCount(tone.ms, sampleRate);
+  // A frame count that stops short of a tone's frame still gets the whole tone. Each
+  // tone starts where the one before it ended or later, so the last ends last.
+  if (!tones.empty()) length_ = std::max(length_, ends_.back());
+}
 
-  std::vector<int16_t> track(static_cast<size_t>(length), 0);
-  for (size_t i = 0; i < tones.size(); ++i) {
-    const std::vector<int16_t> samples = host::SynthesizeTone(tones[i].hz, tones[i].ms, sampleRate);
-    std::copy(samples.begin(), samples.end(), track.begin() + starts[i]);
+void SoundTrack::Render(int64_t first, std::span<int16_t> out) const {
+  std::fill(out.begin(), out.end(), int16_t{0});
+  const int64_t last = first + static_cast<int64_t>(out.size());  // one past
+  // The tones that overlap [first, last): ends and starts both rise with the index.
+  const size_t from =
+      static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), first) - ends_.begin());
+  for (size_t i = from; i < tones_.size() && starts_[i] < last; ++i) {
+    const std::vector<int16_t> samples =
+        host::SynthesizeTone(tones_[i].hz, tones_[i].ms, sampleRate_);
+    const int64_t begin = std::max(first, starts_[i]);
+    const int64_t end = std::min(last, ends_[i]);
+    for (int64_t at = begin; at < end; ++at)
+      out[static_cast<size_t>(at - first)] = samples[static_cast<size_t>(at - starts_[i])];
   }
-  return track;
 }
 
 }  // namespace record

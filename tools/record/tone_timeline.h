@@ -18,8 +18,25 @@ constexpr int kSampleRate = 48000;
 // The sample at which each tone starts, in the order given (the order they sounded).
 std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sampleRate);
 
-// `frames` refreshes plus every tone's length, with the tones in their places.
-std::vector<int16_t> BuildSoundTrack(std::span<const host::ToneRecord> tones, int frames,
-                                     int sampleRate);
+// `frames` refreshes plus every tone's length, with the tones in their places. Its
+// length is known before any sample is made, and it is made a piece at a time, so a
+// long recording's track never has to be held whole.
+class SoundTrack {
+ public:
+  // The tones in the order they sounded, so their frames never decrease; kept by
+  // reference, like a span.
+  SoundTrack(std::span<const host::ToneRecord> tones, int frames, int sampleRate);
+
+  int64_t length() const { return length_; }
+  // Samples [first, first + out.size()) of the track; the part beyond its end is silence.
+  void Render(int64_t first, std::span<int16_t> out) const;
+
+ private:
+  std::span<const host::ToneRecord> tones_;
+  int sampleRate_;
+  std::vector<int64_t> starts_;
+  std::vector<int64_t> ends_;
+  int64_t length_ = 0;
+};
 
 }  // namespace record

@@ -1,48 +1,73 @@
 #include "tools/record/wav_writer.h"
 
-#include <fstream>
+#include <algorithm>
 #include <limits>
-#include <string>
+#include <vector>
+
+#include "platform/host/system/new_file.h"
 
 namespace record {
 
 namespace {
 
+constexpr uint32_t kChannels = 1;
+constexpr uint32_t kBytesPerSample = 2;
+constexpr uint32_t kHeaderBytesAfterSize = 36;
+// Big enough that the system calls cost nothing beside the samples, small enough to
+// stay in the cache.
+constexpr size_t kSamplesPerPiece = 32 * 1024;
+
 // RIFF is little-endian whatever the machine is.
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::vector<uint8_t>& out, const char (&text)[5]) {
+  out.insert(out.end(), text, text + 4);
+}
+
+std::vector<uint8_t> Header(uint32_t dataBytes, int sampleRate) {
+  std::vector<uint8_t> header;
+  PutText(header, "RIFF");
+  PutLittleEndian(header, kHeaderBytesAfterSize + dataBytes, 4);
+  PutText(header, "WAVE");
+  PutText(header, "fmt ");
+  PutLittleEndian(header, 16, 4);  // size of the format chunk
+  PutLittleEndian(header, 1, 2);   // PCM
+  PutLittleEndian(header, kChannels, 2);
+  PutLittleEndian(header, static_cast<uint32_t>(sampleRate), 4);
+  PutLittleEndian(header, static_cast<uint32_t>(sampleRate) * kChannels * kBytesPerSample, 4);
+  PutLittleEndian(header, kChannels * kBytesPerSample, 2);
+  PutLittleEndian(header, 8 * kBytesPerSample, 2);
+  PutText(header, "data");
+  PutLittleEndian(header, dataBytes, 4);
+  return header;
 }
 
 }  // namespace
 
-bool WriteWav(const std::filesystem::path& path, std::span<const int16_t> samples, int sampleRate) {
-  constexpr uint32_t kChannels = 1;
-  constexpr uint32_t kBytesPerSample = 2;
-  constexpr uint32_t kHeaderBytesAfterSize = 36;
+std::string WriteWav(const std::filesystem::path& path, int64_t sampleCount, int sampleRate,
+                     const SampleSource& samples) {
   // The RIFF sizes are 32-bit: refuse what they cannot describe.
-  if (samples.size() > (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterSize) / 2)
-    return false;
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size()) * kBytesPerSample;
+  constexpr int64_t kMaxSamples =
+      (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterSize) / kBytesPerSample;
+  if (sampleCount < 0 || sampleCount > kMaxSamples) return "too long for a WAV file (4 GB at most)";
 
-  std::string file = "RIFF";
-  PutLittleEndian(file, kHeaderBytesAfterSize + dataBytes, 4);
-  file += "WAVEfmt ";
-  PutLittleEndian(file, 16, 4);  // size of the format chunk
-  PutLittleEndian(file, 1, 2);   // PCM
-  PutLittleEndian(file, kChannels, 2);
-  PutLittleEndian(file, static_cast<uint32_t>(sampleRate), 4);
-  PutLittleEndian(file, static_cast<uint32_t>(sampleRate) * kChannels * kBytesPerSample, 4);
-  PutLittleEndian(file, kChannels * kBytesPerSample, 2);
-  PutLittleEndian(file, 8 * kBytesPerSample, 2);
-  file += "data";
-  PutLittleEndian(file, dataBytes, 4);
-  file.reserve(file.size() + dataBytes);
-  for (int16_t sample : samples) PutLittleEndian(file, static_cast<uint16_t>(sample), 2);
-
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  out.close();
-  return static_cast<bool>(out);
+  host::NewFile file(path);
+  file.Write(Header(static_cast<uint32_t>(sampleCount) * kBytesPerSample, sampleRate));
+  std::vector<int16_t> piece(kSamplesPerPiece);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kSamplesPerPiece * kBytesPerSample);
+  for (int64_t first = 0; first < sampleCount && file.ok(); first += kSamplesPerPiece) {
+    const auto count =
+        static_cast<size_t>(std::min<int64_t>(kSamplesPerPiece, sampleCount - first));
+    samples(first, std::span(piece).first(count));
+    bytes.clear();
+    for (size_t i = 0; i < count; ++i)
+      PutLittleEndian(bytes, static_cast<uint16_t>(piece[i]), kBytesPerSample);
+    file.Write(bytes);
+  }
+  return file.CommitAndKeep();
 }
 
 }  // namespace record

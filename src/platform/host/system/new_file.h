@@ -33,6 +33,8 @@ class NewFile {
   // stays; dropped, it goes again. Empty, with error(), when the file could not be
   // finished; the temporary is gone then and whatever stood at the name is unchanged.
   [[nodiscard]] OwnedFile Commit();
+  // Commits and keeps the file for good: why it could not be, or empty.
+  [[nodiscard]] std::string CommitAndKeep();
 
  private:
   void Fail();
