@@ -13,9 +13,10 @@ QUAVLIN_BUILD_PACKAGES=(
 )
 
 # What the end-to-end tests of the real binary run: a virtual X display, a key
-# presser, a screen grabber and a window lister, and the X core fonts that SDL's
-# message box draws its text with (without them it shows no box).
-QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xfonts-base)
+# presser, a screen grabber and a window lister, the X core fonts that SDL's
+# message box draws its text with (without them it shows no box), and a debugger that
+# times the tone call inside the real binary.
+QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xfonts-base gdb)
 
 # What turns a recording into an animated GIF. The MP4 needs ffmpeg too, which is
 # large and left to the user to install.

@@ -31,15 +31,16 @@ def read_file(path):
 
 
 class VirtualDisplay:
-    """Xvfb on the first free display number, stopped on every way out of `with`."""
+    """Xvfb on the first free display number, stopped on every way out of `with`; its
+    screen `depth` bits a pixel."""
 
-    def __init__(self, size, log_path):
+    def __init__(self, size, log_path, depth=24):
         self.size = size
         read_end, write_end = os.pipe()
         with open(log_path, "wb") as log:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-screen", "0", f"{size[0]}x{size[1]}x24"],
+                 "-screen", "0", f"{size[0]}x{size[1]}x{depth}"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                 stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)

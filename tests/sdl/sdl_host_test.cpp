@@ -1,48 +1,18 @@
-// The SDL host on SDL's stand-in drivers: "dummy" video (an off-screen 1024 x 768
-// display), "disk" audio (the device's samples written to a file), and driver names
-// that do not exist for a machine without a display or sound.
+// The SDL host on SDL's stand-in "dummy" video (an off-screen 1024 x 768 display), and
+// with no display at all. Its tones are the tone player's (sdl_tone_player_test.cpp).
 #include "platform/host/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host/tone.h"
+#include "scoped_env.h"
 
 namespace host {
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 SDL_Window* OnlyWindow() {
   // Window ids count up from 1 per SDL video start; the host makes one window.
@@ -70,11 +40,13 @@ void PushKey(SDL_Keycode key, Uint16 modifiers, Uint8 repeat) {
 
 TEST(SdlHostWithoutDisplay, TakeDisplayFailsCleanlyAndEverythingElseIsHarmless) {
   ScopedEnv video("SDL_VIDEODRIVER", "no-such-video-driver");
+  ScopedEnv quiet("QUAVLIN_VERBOSE", nullptr);
   // Left unset on purpose: with no display the message box must not be tried at all.
   ScopedEnv no_box("QUAVLIN_NO_MESSAGE_BOX", nullptr);
   SdlHost host("Quavlin");
   EXPECT_FALSE(host.TakeDisplay(800, 600));
-  EXPECT_NE(host.LastError().find("no display to take"), std::string::npos) << host.LastError();
+  EXPECT_EQ(host.LastError(),
+            "the video driver SDL_VIDEODRIVER names (\"no-such-video-driver\") does not start");
 
   const std::vector<uint16_t> pixels(800 * 600);
   host.Present({pixels.data(), 800, 600, 800});
@@ -84,54 +56,37 @@ TEST(SdlHostWithoutDisplay, TakeDisplayFailsCleanlyAndEverythingElseIsHarmless) 
   host.GiveBackDisplay();
 }
 
+TEST(SdlHostWithoutDisplay, GivesSdlsOwnWordsOnlyWhenVerbose) {
+  ScopedEnv video("SDL_VIDEODRIVER", "no-such-video-driver");
+  const std::string ours =
+      "the video driver SDL_VIDEODRIVER names (\"no-such-video-driver\") does not start";
+  const struct {
+    const char* verbose;
+    std::string expected;
+  } cases[] = {
+      {nullptr, ours}, {"0", ours}, {"1", ours + "; SDL: no-such-video-driver not available"}};
+  for (const auto& c : cases) {
+    ScopedEnv verbose("QUAVLIN_VERBOSE", c.verbose);
+    SdlHost host("Quavlin");
+    EXPECT_FALSE(host.TakeDisplay(800, 600));
+    EXPECT_EQ(host.LastError(), c.expected) << (c.verbose ? c.verbose : "unset");
+  }
+}
+
 TEST(SdlHostWithoutDisplay, DoesNotTakeSdlsOffScreenStandInForADisplay) {
   // Where the machine has a console that SDL could take, it is a display after all.
   if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a console display";
   ScopedEnv x11("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-  ScopedEnv video("SDL_VIDEODRIVER", nullptr);
-  SdlHost host("Quavlin");
-  EXPECT_FALSE(host.TakeDisplay(800, 600));
-  EXPECT_NE(host.LastError().find("no display to take"), std::string::npos) << host.LastError();
-}
-
-TEST(SdlHostWithoutAudio, ATimedToneStillTakesItsDuration) {
-  ScopedEnv audio("SDL_AUDIODRIVER", "no-such-audio-driver");
-  SdlHost host("Quavlin");
-  // A lower bound only: the call must hold the program for the tone's length.
-  for (int i = 0; i < 2; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    host.PlayTone(600, 50);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
-  }
-}
-
-TEST(SdlHostAudio, TheWholeToneReachesTheDevice) {
-  const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / "quavlin_sdl_host_test_tone.raw";
-  ScopedEnv audio("SDL_AUDIODRIVER", "disk");
-  ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.c_str());
-  {
+  ScopedEnv quiet("QUAVLIN_VERBOSE", nullptr);
+  // Set but empty, SDL itself would try every driver and end on its off-screen one.
+  for (const char* driver : {static_cast<const char*>(nullptr), ""}) {
+    ScopedEnv video("SDL_VIDEODRIVER", driver);
     SdlHost host("Quavlin");
-    host.PlayTone(600, 50);
-    host.PlayTone(200, 50);
-  }  // Closing the device finishes the file.
-
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(file);
-  std::vector<int16_t> played(bytes.size() / sizeof(int16_t));
-  std::copy_n(bytes.data(), played.size() * sizeof(int16_t),
-              reinterpret_cast<char*>(played.data()));
-
-  const std::vector<int16_t> first = SynthesizeTone(600, 50, 48000);
-  const std::vector<int16_t> second = SynthesizeTone(200, 50, 48000);
-  const auto first_at = std::search(played.begin(), played.end(), first.begin(), first.end());
-  ASSERT_NE(first_at, played.end()) << "600 Hz tone not played whole";
-  // The second tone starts only after the first has been played out.
-  const auto second_at = std::search(first_at + static_cast<std::ptrdiff_t>(first.size()),
-                                     played.end(), second.begin(), second.end());
-  EXPECT_NE(second_at, played.end()) << "200 Hz tone not played whole after the first";
+    EXPECT_FALSE(host.TakeDisplay(800, 600));
+    EXPECT_EQ(host.LastError(), "neither DISPLAY nor WAYLAND_DISPLAY is set")
+        << (driver ? "empty SDL_VIDEODRIVER" : "no SDL_VIDEODRIVER");
+  }
 }
 
 class SdlHostOnDummyDisplay : public testing::Test {

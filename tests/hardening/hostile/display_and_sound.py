@@ -1,22 +1,88 @@
 #!/usr/bin/env python3
-"""The demo with no display, a sound device that fails, and what it says about them."""
+"""The demo with no display it can take, a sound device that fails or stops taking
+samples, and what it says about them: where the display cannot be taken, one line on
+stderr, the program's own, with the cause in its words (SDL's own words added only with
+QUAVLIN_VERBOSE=1)."""
 
+import fcntl
+import os
+import shutil
 import signal
+import statistics
 import subprocess
 import sys
+import termios
+import time
 
 import common
 
+NO_DISPLAY = "Run-time error '-7': no display is available"
+# Measured from the moment xdotool has handed the key to the X server to the moment the
+# program's exit is seen, as the end-to-end tests measure Escape: the close itself may
+# take a tone's length plus 100 ms, and a loaded machine the rest.
+ESCAPE_LIMIT_S = 1.0
+PIPE_FULL_TIMEOUT_S = 20.0
+# The tone's length timed by a debugger at the call and at its return, each tone after
+# the first of TONES_TIMED; the first is left out as the figure in the issue left it out.
+TONE_MS = 50
+TONES_TIMED = 10
+# The promise is 2 ms either side; the debugger's own stop at the return adds to each
+# figure (about 1.5 ms on an idle machine), never takes from it.
+TONE_EARLY_MS = 2.0
+TONE_LATE_MS = 2.0 + 2.0
 
-def no_display(case, tools):
-    result = subprocess.run([case.binary], cwd=case.work, env=common.program_environment(None),
-                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                            timeout=common.RUN_TIMEOUT_S)
-    return (result.returncode, common.message_of(result.stderr)), \
-        (1, "Run-time error '-7': no display is available (no display to take: kmsdrm not available)", [])
+
+def one_line(stderr):
+    """The program's last line, marked as a problem where anything else came with it."""
+    lines = [line for line in stderr.splitlines() if line.strip()]
+    if not lines:
+        return "(none)"
+    if len(lines) > 1:
+        return lines[-1] + common.problem(f"{len(lines) - 1} more line(s) first: {lines[:-1]}")
+    return lines[0]
 
 
-no_display.needs_x = False
+def run_to_end(case, env):
+    result = subprocess.run([case.binary], cwd=case.work, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=common.RUN_TIMEOUT_S)
+    return result.returncode, one_line(result.stderr)
+
+
+def dead_x_display():
+    """A display number that no X server holds: neither its lock file nor its socket is
+    there. High numbers, where -displayfd looks last."""
+    for number in range(900, 1000):
+        if not any(os.path.exists(path) for path in
+                   (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}")):
+            return f":{number}"
+    raise RuntimeError("every display number from :900 to :999 is taken")
+
+
+def without_display(named, cause):
+    """No display that SDL could take, per `named` (environment variables over ours)."""
+    def run(case, tools):
+        env = common.program_environment(None)
+        env.pop("XDG_RUNTIME_DIR", None)
+        env.update(named() if callable(named) else named)
+        expected = f"{NO_DISPLAY} ({cause(env) if callable(cause) else cause})"
+        return run_to_end(case, env), (1, expected, [])
+    run.needs_x = False
+    return run
+
+
+def eight_bit_screen(verbose):
+    """A screen of a depth that no renderer takes."""
+    def run(case, tools):
+        cause = "the screen has a pixel format that no renderer takes, such as 8-bit colour"
+        if verbose:
+            cause += "; SDL: Couldn't find matching render driver"
+        with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log"),
+                                   depth=8) as display:
+            env = common.program_environment(display.name)
+            if verbose:
+                env["QUAVLIN_VERBOSE"] = "1"
+            return run_to_end(case, env), (1, f"{NO_DISPLAY} ({cause})", [])
+    return run
 
 
 def no_audio(case, tools):
@@ -28,9 +94,119 @@ def no_audio(case, tools):
     return (status, message), (0, None, [])
 
 
+def wait_for_full_pipe(reader, program):
+    capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
+    held = bytearray(4)
+    deadline = time.monotonic() + PIPE_FULL_TIMEOUT_S
+    while program.poll() is None and time.monotonic() < deadline:
+        fcntl.ioctl(reader, termios.FIONREAD, held)
+        if int.from_bytes(held, sys.byteorder) >= capacity:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def stalled_sound_device(case, tools):
+    """SDL's disk driver writes into a FIFO whose reader never reads: once the pipe is
+    full the device takes no more samples, and SDL's audio thread blocks in its write
+    for good. Escape must still end the program, by itself."""
+    fifo = os.path.join(case.work, "audio.fifo")
+    os.mkfifo(fifo)
+    # Opened before the program opens it for writing, which would wait for a reader.
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    errors_path = os.path.join(case.work, "stderr.txt")
+    try:
+        with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+            program = common.start_demo(case, display, {"SDL_DISKAUDIOFILE": fifo})
+            try:
+                if not common.wait_for_window(program, display):
+                    return (program.poll(), "the window never came"), (0, None, [])
+                if not wait_for_full_pipe(reader, program):
+                    return ((program.poll(), "the device never filled the pipe"),
+                            (0, None, []))
+                display.key("Escape")
+                pressed = time.monotonic()
+                try:
+                    status = program.wait(timeout=common.END_TIMEOUT_S)
+                except subprocess.TimeoutExpired:
+                    return ((f"still running {common.END_TIMEOUT_S:.0f} s after Escape",
+                             common.message_of(common.read_file(errors_path))), (0, None, []))
+                took = time.monotonic() - pressed
+            finally:
+                common.stop(program)
+    finally:
+        os.close(reader)
+    message = common.message_of(common.read_file(errors_path))
+    message += f"; ended {took:.2f} s after Escape"
+    if took > ESCAPE_LIMIT_S:
+        message += common.problem(f"more than {ESCAPE_LIMIT_S} s")
+    return (status, message), (0, None, [])
+
+
+GDB_SCRIPT = """
+import gdb, time
+times = []
+class Returned(gdb.FinishBreakpoint):
+    def __init__(self):
+        super().__init__(gdb.newest_frame(), internal=True)
+        self.called = time.monotonic()
+    def stop(self):
+        times.append((time.monotonic() - self.called) * 1000)
+        return len(times) >= {count}
+    def out_of_scope(self):
+        pass
+class Called(gdb.Breakpoint):
+    def stop(self):
+        Returned()
+        return False
+gdb.execute("set pagination off")
+gdb.execute("handle SIGALRM SIGPIPE nostop noprint pass")
+Called("kernel::Kernel32::Beep", internal=True)
+gdb.execute("run")
+print("TONE_MS " + " ".join(f"{{t:.2f}}" for t in times))
+gdb.execute("kill")
+"""
+
+
+def tone_length(case, tools):
+    """Beep(hz, 50) returns 50 ms after it was called, timed by a debugger in the real
+    program on SDL's disk audio."""
+    if not shutil.which("gdb"):
+        return None, "gdb not installed"
+    script = os.path.join(case.work, "time_tones.py")
+    with open(script, "w") as file:
+        file.write(GDB_SCRIPT.format(count=TONES_TIMED))
+    with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        result = subprocess.run(["gdb", "-q", "-batch", "-x", script, case.binary],
+                                cwd=case.work, env=common.demo_environment(case, display),
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=common.RUN_TIMEOUT_S)
+    figures = [line.split()[1:] for line in result.stdout.splitlines()
+               if line.startswith("TONE_MS ")]
+    if not figures or len(figures[0]) != TONES_TIMED:
+        return ((result.returncode, "tones not timed" + common.problem(result.stdout[-300:])),
+                (0, None, []))
+    median = statistics.median(float(figure) for figure in figures[0][1:])
+    message = f"median {median:.1f} ms of {TONES_TIMED - 1} tones"
+    if not TONE_MS - TONE_EARLY_MS <= median <= TONE_MS + TONE_LATE_MS:
+        message += common.problem(f"not {TONE_MS} ms")
+    return (result.returncode, message), (0, None, [])
+
+
 CASES = [
-    ("no display", "demo", no_display),
+    ("no display", "demo",
+     without_display({}, "neither DISPLAY nor WAYLAND_DISPLAY is set")),
+    ("an X display that cannot be opened", "demo",
+     without_display(lambda: {"DISPLAY": dead_x_display()},
+                     lambda env: f'cannot open the X display "{env["DISPLAY"]}"')),
+    ("a Wayland display, no XDG_RUNTIME_DIR", "demo",
+     without_display({"WAYLAND_DISPLAY": "wayland-9"},
+                     'the Wayland display "wayland-9" needs XDG_RUNTIME_DIR, which is not set')),
+    ("an 8-bit screen", "demo", eight_bit_screen(verbose=False)),
+    ("an 8-bit screen, QUAVLIN_VERBOSE=1", "demo", eight_bit_screen(verbose=True)),
     ("no audio device", "demo", no_audio),
+    ("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
+    ("a tone's length (SDL disk audio)", "demo", tone_length),
 ]
 
 if __name__ == "__main__":

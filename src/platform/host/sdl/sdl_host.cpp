@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/host/letterbox.h"
 #include "platform/host/sdl/verbose_log.h"
+#include "platform/host/sdl/video_driver_choice.h"
 #include "platform/host/sdl/virtual_keys.h"
 #include "platform/host/system/executable_folder.h"
 #include "platform/host/system/process.h"
@@ -16,6 +18,21 @@ namespace {
 
 // The window goes on the first display; the program has no setting to choose another.
 constexpr int kDisplayIndex = 0;
+
+// SDL names no reason beyond "Couldn't find matching render driver"; the usual one is a
+// screen of a depth that no renderer draws at. SDL gives such a screen no pixel format
+// at all where it cannot name it, as with an 8-bit X screen, and so no depth either.
+std::string NoRendererFailure() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(kDisplayIndex, &mode) != 0) {
+    return "no renderer draws into the full-screen window";
+  }
+  if (mode.format == SDL_PIXELFORMAT_UNKNOWN) {
+    return "the screen has a pixel format that no renderer takes, such as 8-bit colour";
+  }
+  return "the " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
+         "-bit screen has no renderer that takes it";
+}
 
 }  // namespace
 
@@ -28,46 +45,49 @@ SdlHost::SdlHost(std::string window_title) : window_title_(std::move(window_titl
 SdlHost::~SdlHost() {
   GiveBackDisplay();
   tones_.Close();
-  SDL_Quit();
-}
-
-bool SdlHost::StartVideo() {
-  if (video_started_) return true;
-  // With neither an X nor a Wayland display named, only a console (KMS/DRM) can show the
-  // picture. Asking for it by name keeps SDL from probing Wayland, whose library would
-  // complain on stderr about a missing runtime folder ahead of the program's own error.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Finding no display, SDL falls back to its off-screen driver, and the program would
-  // run unseen with no key to end it. Such a stand-in counts as a display only when
-  // chosen by name (SDL_VIDEODRIVER), as the tests do.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const bool stand_in = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
-                                              SDL_strcasecmp(driver, "dummy") == 0);
-  if (stand_in && (chosen == nullptr || *chosen == '\0')) {
+  // A sound device left open for good would hold SDL_Quit in its audio shut-down
+  // forever: then only the video is shut down.
+  if (!SdlTonePlayer::SoundSystemAbandoned()) {
+    SDL_Quit();
+  } else if (video_started_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetError("no screen found (only SDL's %s stand-in)", driver);
-    return false;
   }
-  video_started_ = true;
-  return true;
 }
 
-bool SdlHost::Fail(const std::string& what) {
-  last_error_ = what + ": " + SDL_GetError();
+std::string SdlHost::StartVideo() {
+  if (video_started_) return "";
+  const VideoDriverChoice choice = ChooseVideoDrivers(CurrentDisplayEnvironment());
+  if (!choice.probe) return choice.failure;
+  // Over an empty SDL_VIDEODRIVER too, with which SDL would probe every driver and fall
+  // back on its off-screen one, where the program would run unseen with no key to end it.
+  if (choice.drivers.empty()) {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  } else {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return choice.failure;
+  video_started_ = true;
+  return "";
+}
+
+bool SdlHost::Fail(const std::string& cause) {
+  last_error_ = cause;
+  const char* sdl_words = SDL_GetError();
+  if (VerboseEnabled() && *sdl_words != '\0') last_error_ += std::string("; SDL: ") + sdl_words;
   GiveBackDisplay();
   return false;
 }
 
 bool SdlHost::TakeDisplay(int width, int height) {
   GiveBackDisplay();
-  if (!StartVideo()) return Fail("no display to take");
+  // What SDL says from here on is about this attempt.
+  SDL_ClearError();
+  if (const std::string failure = StartVideo(); !failure.empty()) return Fail(failure);
 
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) return Fail("no display to take");
+  if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) {
+    return Fail("the size of the screen cannot be read");
+  }
   // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
   // nobody would resize an existing window.
   window_ = SDL_CreateWindow(window_title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
@@ -76,7 +96,7 @@ bool SdlHost::TakeDisplay(int width, int height) {
 
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) return Fail("cannot draw into the full-screen window");
+  if (renderer_ == nullptr) return Fail(NoRendererFailure());
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -172,7 +192,7 @@ void SdlHost::ShowError(const std::string& title, const std::string& text) {
   const char* no_box = std::getenv("QUAVLIN_NO_MESSAGE_BOX");
   if (no_box != nullptr && std::strcmp(no_box, "1") == 0) return;
   // Without a display there is nobody to show a box to; stderr has the report already.
-  if (!StartVideo()) return;
+  if (!StartVideo().empty()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 

@@ -3,9 +3,12 @@
 // virtual-key codes, window close and the termination signals (host/system/process.h)
 // as close requests, and tones through SDL audio.
 //
-// Environment: QUAVLIN_VERBOSE=1 logs what SDL granted (renderer, vsync, audio) on
-// stderr; QUAVLIN_NO_MESSAGE_BOX=1 keeps errors off the screen (stderr only), for runs
-// that nobody watches, such as the end-to-end tests, where a box would block.
+// Environment: only the displays that SDL_VIDEODRIVER, WAYLAND_DISPLAY or DISPLAY name
+// are tried, or a console where none is named (video_driver_choice.h).
+// QUAVLIN_VERBOSE=1 logs what SDL granted (renderer, vsync, audio) on stderr and adds
+// SDL's own words to the reason a display cannot be taken; QUAVLIN_NO_MESSAGE_BOX=1
+// keeps errors off the screen (stderr only), for runs that nobody watches, such as the
+// end-to-end tests, where a box would block.
 #pragma once
 
 #include <SDL.h>
@@ -37,8 +40,11 @@ class SdlHost : public Host {
   std::string LastError() const override { return last_error_; }
 
  private:
-  bool StartVideo();
-  bool Fail(const std::string& what);
+  // Why the video could not start, or "" once it runs.
+  std::string StartVideo();
+  // Gives the display back with `cause` as LastError(), SDL's own words added where
+  // QUAVLIN_VERBOSE asks for them; false.
+  bool Fail(const std::string& cause);
 
   std::string window_title_;
   bool video_started_ = false;

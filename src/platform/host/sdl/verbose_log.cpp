@@ -7,9 +7,13 @@
 
 namespace host {
 
-void VerboseLog(const char* format, ...) {
+bool VerboseEnabled() {
   const char* setting = std::getenv("QUAVLIN_VERBOSE");
-  if (setting == nullptr || *setting == '\0' || std::strcmp(setting, "0") == 0) return;
+  return setting != nullptr && *setting != '\0' && std::strcmp(setting, "0") != 0;
+}
+
+void VerboseLog(const char* format, ...) {
+  if (!VerboseEnabled()) return;
   std::va_list args;
   va_start(args, format);
   std::fputs("quavlin: ", stderr);

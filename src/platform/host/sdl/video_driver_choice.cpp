@@ -1,0 +1,56 @@
+#include "platform/host/sdl/video_driver_choice.h"
+
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+bool Named(const char* value) { return value != nullptr && *value != '\0'; }
+
+bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+std::string Quoted(const char* value) { return '"' + std::string(value) + '"'; }
+
+}  // namespace
+
+DisplayEnvironment CurrentDisplayEnvironment() {
+  return {std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+          std::getenv("XDG_RUNTIME_DIR")};
+}
+
+VideoDriverChoice ChooseVideoDrivers(const DisplayEnvironment& environment) {
+  if (Named(environment.video_driver)) {
+    return {"", true,
+            "the video driver SDL_VIDEODRIVER names (" + Quoted(environment.video_driver) +
+                ") does not start"};
+  }
+  const bool x_named = Named(environment.x_display);
+  const bool wayland_named = Named(environment.wayland_display);
+  if (!x_named && !wayland_named) {
+    // Only a console (KMS/DRM) can show the picture then.
+    return {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
+  }
+  VideoDriverChoice choice{"", true, ""};
+  if (wayland_named) {
+    const std::string name = Quoted(environment.wayland_display);
+    // A socket name that is not a path lies in XDG_RUNTIME_DIR; without that folder
+    // Wayland's library says so on stderr, and connects nowhere.
+    if (Absolute(environment.wayland_display) || Absolute(environment.runtime_dir)) {
+      choice.drivers = "wayland";
+      choice.failure = "cannot connect to the Wayland display " + name;
+    } else {
+      choice.failure = "the Wayland display " + name + " needs XDG_RUNTIME_DIR, which is not set";
+    }
+  }
+  if (x_named) {
+    if (!choice.drivers.empty()) choice.drivers += ",";
+    choice.drivers += "x11";
+    if (!choice.failure.empty()) choice.failure += ", and ";
+    choice.failure += "cannot open the X display " + Quoted(environment.x_display);
+  }
+  choice.probe = !choice.drivers.empty();
+  return choice;
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#include "platform/host/sdl/video_driver_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+struct ChoiceCase {
+  const char* what;
+  DisplayEnvironment environment;
+  VideoDriverChoice expected;
+};
+
+TEST(ChooseVideoDrivers, ProbesOnlyTheDisplaysTheEnvironmentNames) {
+  const ChoiceCase cases[] = {
+      {"nothing named: only a console can show the picture",
+       {},
+       {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"}},
+      {"empty names count as unset",
+       {"", "", "", ""},
+       {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"}},
+      {"an X display", {nullptr, ":96"}, {"x11", true, "cannot open the X display \":96\""}},
+      {"a Wayland display in the runtime folder",
+       {nullptr, nullptr, "wayland-0", "/run/user/1000"},
+       {"wayland", true, "cannot connect to the Wayland display \"wayland-0\""}},
+      {"a Wayland socket by its path needs no runtime folder",
+       {nullptr, nullptr, "/tmp/wayland-1"},
+       {"wayland", true, "cannot connect to the Wayland display \"/tmp/wayland-1\""}},
+      {"both: Wayland first",
+       {nullptr, ":0", "wayland-0", "/run/user/1000"},
+       {"wayland,x11", true,
+        "cannot connect to the Wayland display \"wayland-0\", and cannot open the X display "
+        "\":0\""}},
+      // Wayland's library would complain on stderr and connect nowhere.
+      {"a Wayland socket name with no runtime folder",
+       {nullptr, nullptr, "wayland-9"},
+       {"", false, "the Wayland display \"wayland-9\" needs XDG_RUNTIME_DIR, which is not set"}},
+      {"a runtime folder that is not a path",
+       {nullptr, ":0", "wayland-9", "run"},
+       {"x11", true,
+        "the Wayland display \"wayland-9\" needs XDG_RUNTIME_DIR, which is not set, and cannot "
+        "open the X display \":0\""}},
+      {"the user's own driver stands",
+       {"dummy", ":0", "wayland-0", "/run/user/1000"},
+       {"", true, "the video driver SDL_VIDEODRIVER names (\"dummy\") does not start"}},
+  };
+  for (const ChoiceCase& c : cases) {
+    const VideoDriverChoice choice = ChooseVideoDrivers(c.environment);
+    EXPECT_EQ(choice.drivers, c.expected.drivers) << c.what;
+    EXPECT_EQ(choice.probe, c.expected.probe) << c.what;
+    EXPECT_EQ(choice.failure, c.expected.failure) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace host
