@@ -152,6 +152,17 @@ def wait_for_window(program, display):
     return program.poll() is None and window_shown(display)
 
 
+def ended(program, timeout):
+    """The program's exit status once it ends within `timeout`; "still running" if not,
+    and then it is stopped."""
+    try:
+        return program.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return "still running"
+    finally:
+        stop(program)
+
+
 def run_demo_until_signal(case, signal_number, extra_env=None):
     """Runs quavlin on its own Xvfb until its window is up and it has run a while, then
     sends the signal; returns (status, message, display given back)."""

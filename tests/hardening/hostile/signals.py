@@ -48,12 +48,7 @@ def demo_in_start_up(signal_number):
         with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
             env = common.shim_environment(tools, "4.jpg", f"signal:{signal_number}")
             program = common.start_demo(case, display, env)
-            try:
-                status = program.wait(timeout=common.WINDOW_TIMEOUT_S)
-            except subprocess.TimeoutExpired:
-                status = "still running"
-            finally:
-                common.stop(program)
+            status = common.ended(program, common.WINDOW_TIMEOUT_S)
         message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
         return (status, message), (0, None, [])
     return run
@@ -91,10 +86,7 @@ def demo_with_x_stopped(when, second_signal):
                     time.sleep(0.1)
                     program.send_signal(signal.SIGINT)
                     started, bound = time.monotonic(), AT_ONCE_S
-                try:
-                    status = program.wait(timeout=common.END_TIMEOUT_S)
-                except subprocess.TimeoutExpired:
-                    status = "still running"
+                status = common.ended(program, common.END_TIMEOUT_S)
                 took = time.monotonic() - started
             finally:
                 display.xvfb.send_signal(signal.SIGCONT)
@@ -115,12 +107,7 @@ def demo_with_stderr_closed(case, tools):
         program = subprocess.Popen(["sh", "-c", 'exec "$@" 2>&-', "sh", case.binary],
                                    cwd=case.work, env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL)
-        try:
-            status = program.wait(timeout=common.WINDOW_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            status = "still running"
-        finally:
-            common.stop(program)
+        status = common.ended(program, common.WINDOW_TIMEOUT_S)
     return (status, "(stderr closed)"), (1, None, ["back.jpg/"])
 
 
