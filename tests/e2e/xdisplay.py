@@ -34,10 +34,33 @@ class VirtualDisplay:
     """Xvfb on the first free display number, stopped on every way out of `with`; its
     screen `depth` bits a pixel."""
 
+    # Xvfb servers that start while others stop can meet on one display number: the
+    # new one takes a number whose lock the old one has just given up while the old
+    # one's socket still stands, and then serves nobody. A server that does not answer
+    # is replaced by a fresh one, which takes another number.
+    ATTEMPTS = 5
+
     def __init__(self, size, log_path, depth=24):
         self.size = size
+        self.log_path = log_path
+        for _ in range(self.ATTEMPTS):
+            self.name = ":" + self._start(size, depth)
+            self.env = {**os.environ, "DISPLAY": self.name}
+            if self._answers():
+                return
+            stop(self.xvfb)
+        raise Failure(f"no Xvfb answered in {self.ATTEMPTS} starts:\n" + read_file(log_path))
+
+    def _answers(self):
+        try:
+            return self.run("xwininfo", "-root").returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def _start(self, size, depth):
+        """Starts Xvfb on a free display; its number."""
         read_end, write_end = os.pipe()
-        with open(log_path, "wb") as log:
+        with open(self.log_path, "wb") as log:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
                  "-screen", "0", f"{size[0]}x{size[1]}x{depth}"],
@@ -53,13 +76,11 @@ class VirtualDisplay:
                 chunk = os.read(read_end, 16) if ready else b""
                 if not chunk:
                     stop(self.xvfb)
-                    raise Failure("Xvfb did not start:\n" + read_file(log_path))
+                    raise Failure("Xvfb did not start:\n" + read_file(self.log_path))
                 number += chunk
         finally:
             os.close(read_end)
-        self.name = ":" + number.decode().strip()
-        self.env = {**os.environ, "DISPLAY": self.name}
-        self.log_path = log_path
+        return number.decode().strip()
 
     def report(self):
         """Whether Xvfb still runs, and what it logged: for a failure that may lie with

@@ -89,11 +89,11 @@ TEST(SdlTonePlayer, ConsecutiveTonesReachTheDeviceWholeAndInOrder) {
   const std::vector<int16_t> second = SynthesizeTone(200, 50, 48000);
   const auto first_at = std::search(played.begin(), played.end(), first.begin(), first.end());
   ASSERT_NE(first_at, played.end()) << "600 Hz tone not played whole";
-  // Queued behind the first, the second follows it at once.
-  const auto second_at = first_at + static_cast<std::ptrdiff_t>(first.size());
-  ASSERT_GE(played.end() - second_at, static_cast<std::ptrdiff_t>(second.size()));
-  EXPECT_TRUE(std::equal(second.begin(), second.end(), second_at))
-      << "200 Hz tone not played whole right after the first";
+  // Queued behind the first, the second follows it: at once, or after the silence the
+  // device plays when a buffer's worth is more than the queue still held.
+  const auto after_first = first_at + static_cast<std::ptrdiff_t>(first.size());
+  EXPECT_NE(std::search(after_first, played.end(), second.begin(), second.end()), played.end())
+      << "200 Hz tone not played whole after the first";
 }
 
 // What a stalled device costs the program, measured in a process of its own: a device

@@ -260,11 +260,12 @@ def full_disk_at_sound_track(case, tools):
 # Limits. `ulimit -f` counts 512-byte blocks in dash.
 
 def file_size_limit_at_frames(case, tools):
-    # 25 kB: under any frame.
+    # 25 kB: under any frame. The writers work side by side, so whichever frame fails
+    # first is the one named.
     status, message, stderr = run_recorder(case, "--frames", "5", "--out", OUT,
                                            prefix=common.under_limit("-f 50"))
     message = expect_line(one_line(message, stderr),
-                          r"quavlin-record: cannot write out/frame-00001\.png: File too large")
+                          r"quavlin-record: cannot write out/frame-0000[1-5]\.png: File too large")
     return (status, with_problems(message, output_problems(case))), (1, None, [])
 
 

@@ -121,6 +121,7 @@ bool SdlHost::TakeDisplay(int width, int height) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
+  tones_.OpenAhead();
   last_error_.clear();
   return true;
 }

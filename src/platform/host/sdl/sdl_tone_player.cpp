@@ -73,6 +73,10 @@ SdlTonePlayer::~SdlTonePlayer() { Close(); }
 
 bool SdlTonePlayer::SoundSystemAbandoned() { return abandoned.load(); }
 
+void SdlTonePlayer::OpenAhead() {
+  if (!abandoned && !audio_started_ && !open_failed_) StartOpening();
+}
+
 void SdlTonePlayer::Play(int hz, int ms) {
   if (ms <= 0) return;
   // Timed from the call by the clock, not by the device: the program's rhythm is the

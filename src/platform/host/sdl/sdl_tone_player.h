@@ -1,5 +1,6 @@
-// Tones through SDL audio. The device opens on the first tone, so a run without tones
-// never touches the sound system.
+// Tones through SDL audio. The device starts opening, in the background, once the
+// display is taken: a sound server may take a tenth of a second to open it, and the
+// first tone would otherwise be silent while it does.
 //
 // Nothing here waits on the device without a bound: a tone's call returns after its own
 // length by the clock, whatever the device does, and the device is opened and closed on
@@ -24,8 +25,12 @@ class SdlTonePlayer {
   SdlTonePlayer(const SdlTonePlayer&) = delete;
   SdlTonePlayer& operator=(const SdlTonePlayer&) = delete;
 
+  // Starts opening the device, unless it is open or opening already.
+  void OpenAhead();
+
   // Queues the tone behind any still sounding and returns `ms` after the call. With no
-  // audio device it waits the same time in silence, so the program keeps its rhythm.
+  // audio device, or one still opening at the tone's end, it waits the same time in
+  // silence, so the program keeps its rhythm.
   void Play(int hz, int ms);
 
   // Lets the last tone play out, closes the device and the audio subsystem, all within
