@@ -1,5 +1,7 @@
 #include "platform/host/sdl/detachable_call.h"
 
+#include <SDL_thread.h>
+
 #include <utility>
 
 namespace host {
@@ -10,6 +12,9 @@ DetachableCall::DetachableCall(std::function<void()> call)
   // call does.
   thread_ = std::thread([progress = progress_, call = std::move(call)] {
     call();
+    // The calls are SDL's: what SDL keeps per thread (its error text) is freed only for
+    // threads of its own making, so this one frees it itself.
+    SDL_TLSCleanup();
     {
       const std::lock_guard lock(progress->mutex);
       progress->finished = true;
