@@ -11,7 +11,7 @@
 namespace speed {
 
 int RunProgram(const std::filesystem::path& folder, int frames,
-               host::HeadlessHost::FrameObserver onFrame) {
+               host::HeadlessHost::FrameObserver onFrame, std::vector<host::ToneRecord>* tones) {
   constexpr int16_t kKeyEscape = 27;
   host::HeadlessHost host;
   host.ScheduleKey(frames, kKeyEscape);
@@ -20,9 +20,11 @@ int RunProgram(const std::filesystem::path& folder, int frames,
   kernel::Kernel32 kernel(host);
   host.SetProgramFolder(folder);
   runtime::Application app(host);
-  return app.Run([&](runtime::Application& application) {
+  const int status = app.Run([&](runtime::Application& application) {
     return std::make_unique<FormMain>(application, directX, kernel);
   });
+  if (tones != nullptr) *tones = host.tones();
+  return status;
 }
 
 uint64_t FrameDigest(const host::Frame& frame) {

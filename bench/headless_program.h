@@ -5,15 +5,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "platform/host/headless/headless_host.h"
 
 namespace speed {
 
 // Runs the program in `folder` until `frames` frames are presented, calling `onFrame` at
-// each present; returns the program's exit status.
+// each present; returns the program's exit status. `tones`, where given, receives the
+// tones the program sounded.
 int RunProgram(const std::filesystem::path& folder, int frames,
-               host::HeadlessHost::FrameObserver onFrame);
+               host::HeadlessHost::FrameObserver onFrame,
+               std::vector<host::ToneRecord>* tones = nullptr);
 
 // A 64-bit digest of a frame's visible pixels, row by row; any changed pixel changes it.
 uint64_t FrameDigest(const host::Frame& frame);

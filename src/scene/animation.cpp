@@ -1,5 +1,3 @@
-#include <bit>
-
 #include "app/form_main.h"
 #include "platform/runtime/arithmetic.h"
 
@@ -13,7 +11,9 @@ constexpr float kCubeScale = 2.0f;
 }  // namespace
 
 float FormMain::Radians(int16_t degrees) {
-  static_assert(std::bit_cast<uint64_t>(kDegreeFactor) == 0x3F91DF46A2529D34);
+  // The factor to the last bit (0x3F91DF46A2529D34), written as a hexadecimal literal,
+  // which every compiler compares exactly.
+  static_assert(kDegreeFactor == 0x1.1df46a2529d34p-6);
   return runtime::ToSingle(static_cast<double>(degrees) * kDegreeFactor);
 }
 

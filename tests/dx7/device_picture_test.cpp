@@ -293,8 +293,8 @@ TEST_F(DeviceTest, GouraudColoursArePerspectiveCorrect) {
 }
 
 // Every specialised pixel loop against the general one, over a mix of states, vertex
-// colours and a keyed texture; the program's own states also with the SSE2 kernel where
-// the processor would choose a wider one.
+// colours and a keyed texture; the program's own states also with the narrowest vector
+// kernel (SSE2 on x86-64) where the processor would choose a wider one.
 TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
   auto texture = CoordinateTexture();
   texture->setKey(Pack565(3, 0, 0), Pack565(5, 63, 31));
@@ -330,15 +330,15 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
           mixes.push_back({d.enable, d.function, d.write,
                            filter == 2 ? D3DTFG_LINEAR : D3DTFG_POINT, key, shade, filter != 0});
   for (size_t m = 0; m < mixes.size(); ++m) {
-    enum Path { kTable, kGeneral, kSse2 };
+    enum Path { kTable, kGeneral, kNarrowest };
     std::vector<uint16_t> pictures[3];
-    for (Path path : {kTable, kGeneral, kSse2}) {
+    for (Path path : {kTable, kGeneral, kNarrowest}) {
       auto target = MemorySurface::WithDepth(800, 600);
       std::shared_ptr<Direct3DDevice7> device;
       ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
       auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
       rgb->UseGeneralSpanFunction(path == kGeneral);
-      if (path == kSse2) rgb->UseVectorWidth(device::VectorWidth::kSse2);
+      if (path == kNarrowest) rgb->UseVectorWidth(device::VectorWidth::kNarrowest);
       ASSERT_TRUE(SetProgramCamera(*rgb));
       const States& s = mixes[m];
       ASSERT_EQ(rgb->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
@@ -360,14 +360,14 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
       pictures[path].insert(pictures[path].end(), target->depth()->data().begin(),
                             target->depth()->data().end());
     }
-    for (Path fast : {kTable, kSse2}) {
+    for (Path fast : {kTable, kNarrowest}) {
       int differ = 0, first = -1;
       for (size_t i = 0; i < pictures[kGeneral].size(); ++i)
         if (pictures[fast][i] != pictures[kGeneral][i]) {
           ++differ;
           if (first < 0) first = static_cast<int>(i);
         }
-      EXPECT_EQ(differ, 0) << "mix " << m << (fast == kSse2 ? " on SSE2" : "")
+      EXPECT_EQ(differ, 0) << "mix " << m << (fast == kNarrowest ? " on the narrowest kernel" : "")
                            << ": first difference at " << first << ", seed 5";
     }
   }

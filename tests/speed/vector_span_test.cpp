@@ -1,7 +1,7 @@
 // The vector pixel loop where it hands work back to the scalar one or works past the
 // span's end: texel positions beyond 32 bits, spans that end at the row's last pixel,
 // textures that are not a power of two. Each is drawn by the general loop, the widest
-// vector kernel and the SSE2 one, and all three must agree bit for bit.
+// vector kernel and the narrowest (SSE2 on x86-64), and all three must agree bit for bit.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -98,7 +98,8 @@ TEST(VectorSpan, AgreesWithTheGeneralLoopWhereItHandsBackOrReachesTheRowsEnd) {
   for (const Scene& scene : scenes) {
     const std::vector<uint16_t> general = Draw(scene, true, device::VectorWidth::kWidest);
     EXPECT_EQ(Draw(scene, false, device::VectorWidth::kWidest), general) << scene.name;
-    EXPECT_EQ(Draw(scene, false, device::VectorWidth::kSse2), general) << scene.name << ", SSE2";
+    EXPECT_EQ(Draw(scene, false, device::VectorWidth::kNarrowest), general)
+        << scene.name << ", narrowest";
   }
 }
 

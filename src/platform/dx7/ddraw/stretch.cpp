@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/dx7/memory/bulk_store.h"
+#include "platform/dx7/processor.h"
 
 namespace dx7::ddraw {
 namespace {
@@ -44,10 +45,10 @@ struct ColumnTaps {
   size_t size() const { return first.size(); }
 };
 
-// Both passes are also compiled for AVX2 and chosen when the program loads. They are
-// the same float operations in the same order either way, so are their results.
-__attribute__((target_clones("avx2", "default"))) void FilterAcross(
-    const Rgb8* source, const ColumnTaps& taps, const std::array<float*, 3>& out) {
+// On x86-64 both passes are also compiled for AVX2 and chosen when the program loads.
+// They are the same float operations in the same order either way, so are their results.
+QUAVLIN_ALSO_FOR_AVX2 void FilterAcross(const Rgb8* source, const ColumnTaps& taps,
+                                        const std::array<float*, 3>& out) {
   const int32_t* first = taps.first.data();
   const int32_t* second = taps.second.data();
   const float* wp = taps.weightFirst.data();
@@ -62,9 +63,9 @@ __attribute__((target_clones("avx2", "default"))) void FilterAcross(
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void FilterDown(
-    const std::array<const float*, 3>& upper, const std::array<const float*, 3>& lower, float wu,
-    float wl, uint16_t* out, int32_t width) {
+QUAVLIN_ALSO_FOR_AVX2 void FilterDown(const std::array<const float*, 3>& upper,
+                                      const std::array<const float*, 3>& lower, float wu, float wl,
+                                      uint16_t* out, int32_t width) {
   const float *ur = upper[0], *ug = upper[1], *ub = upper[2];
   const float *lr = lower[0], *lg = lower[1], *lb = lower[2];
   for (int32_t x = 0; x < width; ++x) {

@@ -277,7 +277,7 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   span.key = key;
   const SpanFunction shade =
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
-  if (!general_span_ && key == kVectorKey)
+  if (kHasVectorKernel && !general_span_ && key == kVectorKey)
     span.texture.tiled = tiled_textures_.Of(texture_, draw.texture);
   span_rows_.clear();
   Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/dx7/device/formats.h"
 #include "platform/dx7/memory/tiled_layout.h"
+#include "platform/dx7/processor.h"
 #include "platform/dx7/software_surface.h"
+#if QUAVLIN_X86_64
+#include <emmintrin.h>
+#endif
 
 namespace dx7::device {
 
@@ -71,22 +72,25 @@ constexpr WideTexel Widen(uint16_t texel) {
   return kWideningTables.high[texel >> 8] + kWideningTables.low[texel & 255];
 }
 
-// Float to int64 by truncation and by rounding to nearest. SSE's conversions turn NaN
-// and out-of-range values into INT64_MIN instead of undefined behaviour; elsewhere the
-// value is clamped first. Texel indices are wrapped afterwards, so any int64 is safe.
+// Float to int64 by truncation and by rounding to nearest, ties to even. SSE's
+// conversions turn NaN and values beyond int64 into INT64_MIN instead of undefined
+// behaviour; elsewhere the same is done by hand, so that every build wraps such a
+// coordinate to the same texel.
+inline bool FitsInt64(float value) { return value >= -0x1p63f && value < 0x1p63f; }
+
 inline int64_t TruncateToInt64(float value) {
-#if defined(__SSE2__) && defined(__x86_64__)
+#if QUAVLIN_X86_64
   return _mm_cvttss_si64(_mm_set_ss(value));
 #else
-  return static_cast<int64_t>(std::fmax(-0x1p62f, std::fmin(0x1p62f, value)));
+  return FitsInt64(value) ? static_cast<int64_t>(value) : INT64_MIN;
 #endif
 }
 
 inline int64_t RoundToInt64(float value) {
-#if defined(__SSE2__) && defined(__x86_64__)
+#if QUAVLIN_X86_64
   return _mm_cvtss_si64(_mm_set_ss(value));
 #else
-  return std::llrint(std::fmax(-0x1p62f, std::fmin(0x1p62f, value)));
+  return FitsInt64(value) ? static_cast<int64_t>(std::nearbyint(value)) : INT64_MIN;
 #endif
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/dx7/device/sample.h"
 #include "platform/dx7/device/setup.h"
+#include "platform/dx7/processor.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::device {
@@ -49,9 +50,13 @@ using SpanFunction = void (*)(const SpanContext& context, const TriangleSetup& t
                               std::span<const SpanRow> rows);
 
 // The program's own states, which run a vector kernel on textures with a tiled copy:
-// the widest the processor has, or for tests the SSE2 one that every x86-64 has.
+// the widest the processor has, or for tests the narrowest: on x86-64 the SSE2 one that
+// every x86-64 has; a build without the x86-64 kernels has one, which is both.
 constexpr SpanKey kVectorKey{DepthMode::kLessEqualWrite, Filter::kBilinear, false, false};
-enum class VectorWidth : uint8_t { kWidest, kSse2 };
+// Whether the build has a vector kernel (processor.h); without one those states take
+// the scalar loop, which needs no tiled copy of the texture.
+constexpr bool kHasVectorKernel = QUAVLIN_X86_64 || QUAVLIN_PORTABLE_VECTORS;
+enum class VectorWidth : uint8_t { kWidest, kNarrowest };
 SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width = VectorWidth::kWidest);
 SpanFunction GeneralSpanFunction();
 

@@ -4,15 +4,17 @@
 // every float operation is the scalar one, in the same order, lane by lane, and the
 // integer filter sums are exact either way.
 //
-// The kernels are compiled once for SSE2, which every x86-64 has, and once for AVX2,
-// chosen at run time. They take plain values only, so that no inline function of a
-// shared header is ever compiled with AVX2 and then picked by the linker for the SSE2
-// side; the texture comes as its tiled copy's layout, a plain record.
+// On x86-64 the kernels are compiled once for SSE2, which every x86-64 has, and once
+// for AVX2, chosen at run time; elsewhere one portable kernel is. They take plain
+// values only, so that no inline function of a shared header is ever compiled with AVX2
+// and then picked by the linker for the SSE2 side; the texture comes as its tiled
+// copy's layout, a plain record.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/dx7/memory/tiled_layout.h"
+#include "platform/dx7/processor.h"
 
 namespace dx7::device {
 
@@ -45,7 +47,11 @@ struct VectorTriangle {
 
 using VectorKernel = void (*)(const VectorTriangle& triangle);
 
+#if QUAVLIN_X86_64
 void ShadeVectorRowsSse2(const VectorTriangle& triangle);
 void ShadeVectorRowsAvx2(const VectorTriangle& triangle);
+#elif QUAVLIN_PORTABLE_VECTORS
+void ShadeVectorRowsPortable(const VectorTriangle& triangle);
+#endif
 
 }  // namespace dx7::device

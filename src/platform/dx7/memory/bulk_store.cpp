@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "platform/dx7/processor.h"
+#if QUAVLIN_X86_64
 #include <emmintrin.h>
 #endif
 
@@ -12,15 +13,15 @@ namespace {
 
 // Through the cache: the C library's memset where both bytes of the value agree (black,
 // the farthest depth), else wide stores.
-__attribute__((target_clones("avx2", "default"))) void CachedFill(uint16_t* begin, size_t count,
-                                                                  uint16_t value) {
+QUAVLIN_ALSO_FOR_AVX2 void CachedFill(uint16_t* begin, size_t count, uint16_t value) {
   if ((value >> 8) == (value & 255))
     std::memset(begin, value & 255, count * sizeof value);
   else
     std::fill_n(begin, count, value);
 }
 
-#if defined(__SSE2__)
+// Stores that skip the cache are x86-64's; elsewhere every run goes through it.
+#if QUAVLIN_X86_64
 constexpr size_t kVectorPixels = sizeof(__m128i) / sizeof(uint16_t);
 // Four vectors fill one cache line, so each line leaves the write-combining buffer whole.
 constexpr size_t kLinePixels = 4 * kVectorPixels;
@@ -72,14 +73,14 @@ void StreamingCopy(const uint16_t* from, size_t count, uint16_t* to) {
 }  // namespace
 
 void FillPixels(uint16_t* begin, size_t count, uint16_t value) {
-#if defined(__SSE2__)
+#if QUAVLIN_X86_64
   if (Streams(count)) return StreamingFill(begin, count, value);
 #endif
   CachedFill(begin, count, value);
 }
 
 void CopyPixels(const uint16_t* from, size_t count, uint16_t* to) {
-#if defined(__SSE2__)
+#if QUAVLIN_X86_64
   if (Streams(count)) return StreamingCopy(from, count, to);
 #endif
   std::copy_n(from, count, to);

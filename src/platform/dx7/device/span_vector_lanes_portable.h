@@ -1,0 +1,151 @@
+// The lanes of the vector kernel on any processor but x86-64: four, in the compiler's
+// generic vectors, which WebAssembly's 128-bit vectors carry. Each operation gives what
+// the SSE2 one of span_vector_lanes_x86.h gives for every input the kernel makes, so
+// that every build draws the same pixels. A few take WebAssembly's own instruction
+// where the generic form would cost several; each of those states why it is the same.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
+#include "platform/dx7/device/span_vector_lanes.h"
+
+namespace dx7::device::vector_kernel {
+namespace {
+
+template <>
+struct Lanes<4> {
+  typedef float Float __attribute__((vector_size(16)));
+  typedef int32_t Int __attribute__((vector_size(16)));
+  typedef uint32_t Uint __attribute__((vector_size(16)));
+  typedef uint16_t Halves __attribute__((vector_size(16)));
+  typedef uint16_t FourHalves __attribute__((vector_size(8)));
+  typedef uint32_t EightUints __attribute__((vector_size(32)));
+  // Measured on WebAssembly under V8, eight were faster than four, four than two.
+  static constexpr int kMostGroupsAddressed = 8;
+
+  // Bit k is set where lane k is negative.
+  static int Signs(Int v) {
+#if defined(__wasm_simd128__)
+    return static_cast<int>(wasm_i32x4_bitmask(v));
+#else
+    return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
+#endif
+  }
+
+  // Each 32-bit lane as two 16-bit halves: their products summed. The kernel's halves
+  // are below 2^15, where signed and unsigned halves are the same.
+  static Uint MultiplyAddPairs(Uint a, Uint b) {
+#if defined(__wasm_simd128__)
+    return Uint(wasm_i32x4_dot_i16x8(v128_t(a), v128_t(b)));
+#else
+    return (a & 0xFFFFu) * (b & 0xFFFFu) + (a >> 16) * (b >> 16);
+#endif
+  }
+
+  // The high half of each 16-bit product.
+  static Halves MultiplyHigh(Halves a, Halves b) {
+#if defined(__wasm_simd128__)
+    const v128_t low = wasm_u32x4_extmul_low_u16x8(v128_t(a), v128_t(b));
+    const v128_t high = wasm_u32x4_extmul_high_u16x8(v128_t(a), v128_t(b));
+    return Halves(wasm_u16x8_narrow_i32x4(wasm_u32x4_shr(low, 16), wasm_u32x4_shr(high, 16)));
+#else
+    const EightUints product =
+        __builtin_convertvector(a, EightUints) * __builtin_convertvector(b, EightUints);
+    return __builtin_convertvector(product >> 16, Halves);
+#endif
+  }
+
+  // Rounded to the nearest, ties to even, and kBeyondInt32 for NaN and for values that
+  // do not fit, as SSE's conversion gives.
+  static Int Round(Float v) {
+    const Int fits = (v >= -0x1p31f) & (v < 0x1p31f);
+    const Int rounded = __builtin_convertvector(RoundToEven(Float(Int(v) & fits)), Int);
+    return Select(fits, rounded, Int{} + kBeyondInt32);
+  }
+
+  // SSE's maximum and minimum: the second operand where the first is NaN.
+  static Float Max(Float a, Float b) { return Float(Select(a > b, Int(a), Int(b))); }
+  static Float Min(Float a, Float b) { return Float(Select(a < b, Int(a), Int(b))); }
+
+  static Int EitherBeyond(Int a, Int b) { return (a == kBeyondInt32) | (b == kBeyondInt32); }
+
+  // a where the mask's lane is all ones, else b.
+  static Int Select(Int mask, Int a, Int b) { return (mask & a) | (~mask & b); }
+
+  static void Store(int32_t* out, Int v) { std::memcpy(out, &v, sizeof v); }
+
+  // The 32 bits at base + index[k] in lane k.
+  static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
+    uint32_t pairs[4];
+    for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], base + index[k], sizeof pairs[k]);
+    return Uint{pairs[0], pairs[1], pairs[2], pairs[3]};
+  }
+
+  static Int LoadWidened(const uint16_t* pixels) {
+    FourHalves loaded;
+    std::memcpy(&loaded, pixels, sizeof loaded);
+    return __builtin_convertvector(loaded, Int);
+  }
+
+  // Two vectors of lanes of 0..65535 as one of 16-bit lanes, a's then b's: each lane's
+  // low half, which for these values is also what a saturating pack gives.
+  static Halves Pack(Int a, Int b) {
+#if defined(__wasm_simd128__)
+    return Halves(wasm_u16x8_narrow_i32x4(v128_t(a), v128_t(b)));
+#else
+    return __builtin_shufflevector(Halves(a), Halves(b), 0, 2, 4, 6, 8, 10, 12, 14);
+#endif
+  }
+  // The same for masks of all ones or zeros, which signed saturation keeps.
+  static Halves PackMasks(Int a, Int b) {
+#if defined(__wasm_simd128__)
+    return Halves(wasm_i16x8_narrow_i32x4(v128_t(a), v128_t(b)));
+#else
+    return Pack(a, b);
+#endif
+  }
+
+  static Int WidenLow(Halves v) {
+#if defined(__wasm_simd128__)
+    return Int(wasm_u32x4_extend_low_u16x8(v128_t(v)));
+#else
+    return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), Int);
+#endif
+  }
+
+  static Halves LoadHalves(const uint16_t* pixels) {
+    Halves v;
+    std::memcpy(&v, pixels, sizeof v);
+    return v;
+  }
+  static void StoreHalves(uint16_t* pixels, Halves v) { std::memcpy(pixels, &v, sizeof v); }
+
+  static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
+    const Halves packed = Pack(colors, depths);
+    std::memcpy(color, &packed, sizeof packed / 2);
+    std::memcpy(depth, reinterpret_cast<const uint16_t*>(&packed) + 4, sizeof packed / 2);
+  }
+
+ private:
+  // IEEE's round to nearest, ties to even, of values that fit in 32 bits. Below 2^23 in
+  // magnitude, adding and taking away 2^23 rounds to a whole number in the current mode,
+  // which is to nearest, ties to even; from 2^23 on every float is whole. The sign is put
+  // back afterwards, which the symmetric rounding allows.
+  static Float RoundToEven(Float v) {
+#if defined(__wasm_simd128__)
+    return Float(wasm_f32x4_nearest(v128_t(v)));
+#else
+    const Int sign = Int(v) & INT32_MIN;
+    const Float magnitude = Float(Int(v) & INT32_MAX);
+    const Float whole = (magnitude + 0x1p23f) - 0x1p23f;
+    return Float(Select(magnitude < 0x1p23f, Int(whole) | sign, Int(v)));
+#endif
+  }
+};
+
+}  // namespace
+}  // namespace dx7::device::vector_kernel
