@@ -18,6 +18,10 @@ QUAVLIN_BUILD_PACKAGES=(
 # times the tone call inside the real binary.
 QUAVLIN_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xfonts-base gdb)
 
+# What the web tests run the page in: Chromium, headless, driven by chromium-driver
+# through Selenium (for Debian's own python3). No test downloads a browser.
+QUAVLIN_BROWSER_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+
 # What turns a recording into an animated GIF. The MP4 needs ffmpeg too, which is
 # large and left to the user to install.
 QUAVLIN_MEDIA_PACKAGES=(imagemagick)

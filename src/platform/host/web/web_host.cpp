@@ -1,0 +1,161 @@
+#include "platform/host/web/web_host.h"
+
+#include <bit>
+#include <system_error>
+
+#include "platform/dx7/pixel_format.h"
+#include "platform/host/tone.h"
+#include "platform/host/web/web_keys.h"
+
+// The page's side, in web_host.js. Those that wait return to the browser until the wait
+// is over.
+extern "C" {
+void quavlin_web_wait_for_start();
+void quavlin_web_finish(int failed);
+int quavlin_web_take_display(int width, int height);
+void quavlin_web_present(const uint32_t* rgba, int width, int height);
+void quavlin_web_give_back_display();
+void quavlin_web_play_tone(const int16_t* samples, int count, int sampleRate, int ms);
+void quavlin_web_show_error(const char* title, const char* text);
+}
+
+namespace host {
+
+namespace {
+
+constexpr int16_t kKeyEscape = 27;
+// The rate the native hosts play and record tones at: the page plays the same samples.
+constexpr int kToneSampleRate = 48000;
+// The program's folder in Emscripten's file system, which lives in memory: the scratch
+// pictures come and go there.
+constexpr const char* kProgramFolder = "/quavlin";
+
+// Each 5-6-5 pixel as the canvas takes it, widened as the recorder widens its PNGs so that
+// the canvas holds exactly its pixels: R, G, B and an opaque A in memory order. Looked
+// up rather than computed: three times faster here, which is a third of a frame's time.
+const std::vector<uint32_t>& CanvasColours() {
+  static_assert(std::endian::native == std::endian::little, "R must be the first byte");
+  static const std::vector<uint32_t> colours = [] {
+    std::vector<uint32_t> table(65536);
+    for (uint32_t pixel = 0; pixel < table.size(); ++pixel) {
+      const dx7::Rgb8 c = dx7::Unpack565(static_cast<uint16_t>(pixel));
+      table[pixel] =
+          c.r | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 | 0xFF000000u;
+    }
+    return table;
+  }();
+  return colours;
+}
+
+}  // namespace
+
+WebHost::WebHost(Options options) : options_(options) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, OnKeyDown);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
+                                           OnFullscreenChange);
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                           nullptr);
+  GiveBackDisplay();
+}
+
+void WebHost::WaitForStart() {
+  pending_.clear();
+  quavlin_web_wait_for_start();
+  started_ = true;
+}
+
+void WebHost::Finish(bool failed) { quavlin_web_finish(failed ? 1 : 0); }
+
+bool WebHost::TakeDisplay(int width, int height) {
+  if (quavlin_web_take_display(width, height) == 0) {
+    lastError_ = "the page has no canvas to draw on";
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  rgba_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  lastError_.clear();
+  return true;
+}
+
+void WebHost::Present(const Frame& frame) {
+  if (frame.pixels == nullptr || frame.width != width_ || frame.height != height_) return;
+  const std::vector<uint32_t>& colours = CanvasColours();
+  uint32_t* out = rgba_.data();
+  for (int y = 0; y < frame.height; ++y) {
+    const uint16_t* row = frame.pixels + y * frame.pitch;
+    for (int x = 0; x < frame.width; ++x) *out++ = colours[row[x]];
+  }
+  quavlin_web_present(rgba_.data(), width_, height_);
+}
+
+void WebHost::GiveBackDisplay() {
+  // Before leaving full screen: that is the program's Escape only while it runs.
+  started_ = false;
+  width_ = height_ = 0;
+  quavlin_web_give_back_display();
+}
+
+void WebHost::PollEvents(std::vector<Event>& events) {
+  events.insert(events.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+}
+
+EM_BOOL WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+  auto& host = *static_cast<WebHost*>(self);
+  if (!host.started_) return EM_FALSE;
+  // Repeats pass too: a held key sends its code again, as the platform's did.
+  const int16_t code = VirtualKeyCode(event->key, event->code);
+  if (code != 0) {
+    host.pending_.push_back(Event{Event::Kind::KeyDown, code,
+                                  ModifierBits(event->shiftKey, event->ctrlKey, event->altKey)});
+  }
+  // The browser keeps its own keys (reloading, leaving full screen and the like).
+  return EM_FALSE;
+}
+
+EM_BOOL WebHost::OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void* self) {
+  auto& host = *static_cast<WebHost*>(self);
+  const bool left = host.fullscreen_ && !event->isFullscreen;
+  host.fullscreen_ = event->isFullscreen;
+  // The browser takes Escape for itself in full screen and leaves it instead: that is
+  // the user's Escape.
+  if (left && host.started_) host.pending_.push_back(Event{Event::Kind::KeyDown, kKeyEscape, 0});
+  return EM_FALSE;
+}
+
+void WebHost::PlayTone(int hz, int ms) {
+  if (ms <= 0) return;
+  const std::vector<int16_t> samples = SynthesizeTone(hz, ms, kToneSampleRate);
+  quavlin_web_play_tone(samples.data(), static_cast<int>(samples.size()), kToneSampleRate, ms);
+}
+
+void WebHost::ShowError(const std::string& title, const std::string& text) {
+  quavlin_web_show_error(title.c_str(), text.c_str());
+}
+
+std::optional<std::filesystem::path> WebHost::ProgramFolder() {
+  if (programFolder_) return programFolder_;
+  std::error_code error;
+  std::filesystem::create_directories(kProgramFolder, error);
+  if (!error && options_.readOnlyFolder) {
+    std::filesystem::permissions(
+        kProgramFolder,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+            std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+            std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        error);
+  }
+  if (error) {
+    lastError_ = std::string("cannot make the folder ") + kProgramFolder + ": " + error.message();
+    return std::nullopt;
+  }
+  programFolder_ = kProgramFolder;
+  return programFolder_;
+}
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// Browser key events in the terms the program's platform used: virtual-key codes and its
+// Shift/Ctrl/Alt bits, from a KeyboardEvent's `key` (what the key types) and `code` (the
+// key's place on the keyboard).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace host {
+
+// The virtual-key code of a browser key, or 0 for a key that has none (no event then).
+// Letters follow the keyboard layout, as virtual keys do: the key that types 'q' is 'Q'
+// (81) wherever it lies; on a layout without Latin letters, the letter of its place.
+int16_t VirtualKeyCode(std::string_view key, std::string_view code);
+
+// kShiftMask | kCtrlMask | kAltMask.
+int16_t ModifierBits(bool shift, bool ctrl, bool alt);
+
+}  // namespace host
