@@ -3,7 +3,7 @@
 #include <bit>
 #include <system_error>
 
-#include "platform/dx7/pixel_format.h"
+#include "platform/host/rgb565.h"
 #include "platform/host/tone.h"
 #include "platform/host/web/web_keys.h"
 
@@ -38,7 +38,7 @@ const std::vector<uint32_t>& CanvasColours() {
   static const std::vector<uint32_t> colours = [] {
     std::vector<uint32_t> table(65536);
     for (uint32_t pixel = 0; pixel < table.size(); ++pixel) {
-      const dx7::Rgb8 c = dx7::Unpack565(static_cast<uint16_t>(pixel));
+      const Rgb8 c = Unpack565(static_cast<uint16_t>(pixel));
       table[pixel] =
           c.r | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 | 0xFF000000u;
     }
