@@ -10,12 +10,18 @@ CASE is one of:
                the first two bounce tones, 200 Hz then 600 Hz, reach the sound device;
                Escape ends the program with status 0 within a second
   escape-wide  the same on a 1280 x 720 display, the picture pillar-boxed between bars
+  escape-gpu   escape-wide with QUAVLIN_PRESENT=gpu: through SDL's renderer, which the
+               host leaves aside on a display without a GPU such as Xvfb, where it
+               scales the frames into the window's own surface itself
   sigterm      on a 1280 x 720 display: SIGTERM ends the program as Escape does
   sigint       on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
   message-box  on a 1024 x 768 display, with the first scratch picture's name taken by
                a folder: one run-time error on stderr, the display given back, then the
                error in a message box; Return closes it and the program ends with 1
   no-display   without any display: status 1 and one run-time error report
+
+The display cases run with QUAVLIN_VERBOSE=1 and check that the program names the
+present path it took.
 
 QUAVLIN_RECORD renders the frames from which the background is taken. Each case runs
 copies of the binaries in folders of their own, so the scratch pictures that they write
@@ -43,21 +49,26 @@ TOOLS = ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xmessage")
 
 
 class Case:
-    def __init__(self, screen, place, ending, focus_elsewhere=False, full=False):
+    def __init__(self, screen, place, ending, focus_elsewhere=False, full=False, present=None):
         self.screen = screen
         self.place = place  # where the 4:3 picture goes: x, y, width, height
         self.ending = ending  # "Escape", or the signal that ends the program
         self.focus_elsewhere = focus_elsewhere
         self.full = full  # also checks the picture's content, the sound and the speed
+        self.present = present  # QUAVLIN_PRESENT, None for the host's own choice
 
 
 CASES = {
     "escape": Case((1024, 768), (0, 0, 1024, 768), "Escape", focus_elsewhere=True, full=True),
     "escape-wide": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True),
+    "escape-gpu": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True, present="gpu"),
     "sigterm": Case((1280, 720), (160, 0, 960, 720), signal.SIGTERM),
     "sigint": Case((1024, 768), (0, 0, 1024, 768), signal.SIGINT),
 }
 MESSAGE_BOX_SCREEN = (1024, 768)
+# What the verbose display line says the frames go through: Xvfb has no GPU, so the host
+# takes the window's own surface unless told otherwise.
+PRESENT_PATHS = {None: "the window's surface", "gpu": "SDL's renderer"}
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed but the
 # one second that Escape has to end the program.
@@ -90,7 +101,7 @@ INWARD_MARGIN = 10
 def program_environment(display, message_box=False):
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
-                 "QUAVLIN_NO_MESSAGE_BOX"):
+                 "QUAVLIN_NO_MESSAGE_BOX", "QUAVLIN_PRESENT", "QUAVLIN_VERBOSE"):
         env.pop(name, None)
     if not message_box:
         # A box would wait for a click that no one gives.
@@ -104,13 +115,14 @@ class Program:
     """The program on a display, its sound going to a file, in a session of its own so
     that a message box it has forked goes with it."""
 
-    def __init__(self, binary, folder, work, display, message_box=False):
+    def __init__(self, binary, folder, work, display, message_box=False, settings=None):
         self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
         self.display = display
         env = program_environment(display, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = self.audio
+        env.update(settings or {})
         self.started = time.monotonic()
         with open(self.errors, "wb") as err:
             self.process = subprocess.Popen([binary], cwd=folder, env=env,
@@ -162,6 +174,16 @@ def check_window_covers_screen(display, program):
     check(geometry == (*display.size, 0, 0),
           f"the window is {geometry[0]}x{geometry[1]} at {geometry[2]},{geometry[3]}, "
           f"not the whole {display.size[0]}x{display.size[1]} screen")
+
+
+def check_present_path(program, case):
+    # Said once the path is set up, which may come just after the window appears.
+    lines = program.wait_for(
+        lambda: [line for line in program.stderr().splitlines() if "quavlin: display: " in line],
+        WINDOW_TIMEOUT_S, "before it said how it presents")
+    expected = "presents through " + PRESENT_PATHS[case.present]
+    check(len(lines) == 1 and expected in lines[0],
+          f"the verbose display line does not say \"{expected}\":\n{program.stderr()}")
 
 
 def is_black(pixels):
@@ -232,8 +254,12 @@ def run_on_display(binary, recorder, folder, work, case):
         try:
             if case.focus_elsewhere:
                 other = display.give_focus_to_another_window()
-            with Program(binary, folder, work, display) as program:
+            settings = {"QUAVLIN_VERBOSE": "1"}
+            if case.present is not None:
+                settings["QUAVLIN_PRESENT"] = case.present
+            with Program(binary, folder, work, display, settings=settings) as program:
                 check_window_covers_screen(display, program)
+                check_present_path(program, case)
                 time.sleep(FRAMES_RUN_S)
                 program.check_running("by itself")
                 if case.full:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,45 +93,130 @@ TEST(SdlHostWithoutDisplay, DoesNotTakeSdlsOffScreenStandInForADisplay) {
 class SdlHostOnDummyDisplay : public testing::Test {
  protected:
   ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+  ScopedEnv path_{"QUAVLIN_PRESENT", nullptr};
   SdlHost host_{"Quavlin"};
 };
 
-TEST_F(SdlHostOnDummyDisplay, PresentsTheFrameOverTheWholeFourByThreeScreen) {
+// Left half red, right half blue, and a magenta margin past each row's end that a wrong
+// pitch would pull into the picture.
+struct HalvesFrame {
+  static constexpr int kPitch = 832;
+  static constexpr uint16_t kRed = 0xF800, kBlue = 0x001F, kMagenta = 0xF81F;
+
+  HalvesFrame() : pixels(kPitch * 600, kMagenta) {
+    for (int y = 0; y < 600; ++y) {
+      std::fill_n(&pixels[y * kPitch], 400, kRed);
+      std::fill_n(&pixels[y * kPitch + 400], 400, kBlue);
+    }
+  }
+  Frame frame() const { return {pixels.data(), 800, 600, kPitch}; }
+
+  std::vector<uint16_t> pixels;
+};
+
+// The window's pixels as 0xRRGGBB, read back the way the path presents them.
+std::vector<Uint32> Shown(SDL_Window* window, int width, int height) {
+  std::vector<Uint32> shown(static_cast<size_t>(width) * height);
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+    EXPECT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), width * 4), 0)
+        << SDL_GetError();
+  } else {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    if (surface == nullptr) return shown;
+    EXPECT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_RGB888, shown.data(), width * 4),
+              0)
+        << SDL_GetError();
+  }
+  for (Uint32& pixel : shown) pixel &= 0xFFFFFF;
+  return shown;
+}
+
+TEST_F(SdlHostOnDummyDisplay, PresentsTheFrameOverTheWholeFourByThreeScreenOnEitherPath) {
+  // The dummy display has only SDL's software renderer: its own surface by default.
+  for (const char* forced : {static_cast<const char*>(nullptr), "gpu"}) {
+    ScopedEnv path("QUAVLIN_PRESENT", forced);
+    ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
+    SDL_Window* window = OnlyWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetRenderer(window) != nullptr, forced != nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_DisplayMode mode{};
+    SDL_GetCurrentDisplayMode(0, &mode);
+    EXPECT_EQ(width, mode.w);
+    EXPECT_EQ(height, mode.h);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "Quavlin");
+
+    const HalvesFrame halves;
+    host_.Present(halves.frame());
+    const std::vector<Uint32> shown = Shown(window, width, height);
+    // Away from the middle seam, where linear scaling mixes the halves.
+    for (int y = 0; y < height; y += 7) {
+      ASSERT_EQ(shown[y * width + width / 8], 0xFF0000u) << "row " << y;
+      ASSERT_EQ(shown[y * width + width * 7 / 8], 0x0000FFu) << "row " << y;
+    }
+    host_.GiveBackDisplay();
+    EXPECT_EQ(OnlyWindow(), nullptr);
+  }
+}
+
+TEST_F(SdlHostOnDummyDisplay, SaysWhichPathItTookAndWhy) {
+  ScopedEnv verbose("QUAVLIN_VERBOSE", "1");
+  const struct {
+    const char* forced;
+    std::string through;
+    std::string why;
+  } cases[] = {
+      {nullptr, "presents through the window's surface (SDL_PIXELFORMAT_RGB888), no vsync",
+       "SDL's renderer software draws in software"},
+      {"gpu", "presents through SDL's renderer software", "QUAVLIN_PRESENT=gpu"},
+      {"software", "presents through the window's surface", "QUAVLIN_PRESENT=software"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv path("QUAVLIN_PRESENT", c.forced);
+    SdlHost host("Quavlin");
+    testing::internal::CaptureStderr();
+    const bool taken = host.TakeDisplay(800, 600);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(taken) << host.LastError();
+    const size_t line = said.find("quavlin: display: 1024x768 at ");
+    ASSERT_NE(line, std::string::npos) << said;
+    const std::string display = said.substr(line, said.find('\n', line) - line);
+    EXPECT_NE(display.find(c.through), std::string::npos) << display;
+    EXPECT_TRUE(display.ends_with(": " + c.why)) << display;
+  }
+}
+
+TEST_F(SdlHostOnDummyDisplay, PaintsTheWholeWindowAgainAfterItLostWhatItShowed) {
   ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
   SDL_Window* window = OnlyWindow();
-  ASSERT_NE(window, nullptr);
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  SDL_DisplayMode mode{};
-  SDL_GetCurrentDisplayMode(0, &mode);
-  EXPECT_EQ(width, mode.w);
-  EXPECT_EQ(height, mode.h);
-  EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "Quavlin");
+  ASSERT_EQ(SDL_GetRenderer(window), nullptr) << "not on the window's surface";
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  const HalvesFrame halves;
+  host_.Present(halves.frame());
+  const std::vector<Uint32> painted = Shown(window, surface->w, surface->h);
 
-  // Left half red, right half blue, and a magenta margin past each row's end that a
-  // wrong pitch would pull into the picture.
-  constexpr int kPitch = 832;
-  constexpr uint16_t kRed = 0xF800, kBlue = 0x001F, kMagenta = 0xF81F;
-  std::vector<uint16_t> pixels(kPitch * 600, kMagenta);
-  for (int y = 0; y < 600; ++y) {
-    std::fill_n(&pixels[y * kPitch], 400, kRed);
-    std::fill_n(&pixels[y * kPitch + 400], 400, kBlue);
-  }
-  host_.Present({pixels.data(), 800, 600, kPitch});
+  const auto scribble = [&] {
+    for (int y = 0; y < surface->h; ++y)
+      std::memset(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, 0x77, surface->w * 4);
+  };
+  // Nothing changed in the frame: nothing is painted again.
+  scribble();
+  host_.Present(halves.frame());
+  EXPECT_NE(Shown(window, surface->w, surface->h), painted);
 
-  std::vector<Uint32> shown(static_cast<size_t>(width) * height);
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB888,
-                                 shown.data(), width * 4),
-            0)
-      << SDL_GetError();
-  // Away from the middle seam, where linear scaling mixes the halves.
-  for (int y = 0; y < height; y += 7) {
-    ASSERT_EQ(shown[y * width + width / 8] & 0xFFFFFF, 0xFF0000u) << "row " << y;
-    ASSERT_EQ(shown[y * width + width * 7 / 8] & 0xFFFFFF, 0x0000FFu) << "row " << y;
-  }
-  host_.GiveBackDisplay();
-  EXPECT_EQ(OnlyWindow(), nullptr);
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&exposed);
+  Poll(host_);
+  host_.Present(halves.frame());
+  EXPECT_EQ(Shown(window, surface->w, surface->h), painted);
 }
 
 TEST_F(SdlHostOnDummyDisplay, KeysBecomeVirtualKeyCodesWithTheirModifiers) {

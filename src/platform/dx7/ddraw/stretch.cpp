@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
 
 #include "platform/dx7/memory/bulk_store.h"
 #include "platform/dx7/processor.h"
+#include "platform/host/scaling/sample_map.h"
 
 namespace dx7::ddraw {
 namespace {
+
+using host::AxisTap;
+using host::MapAxis;
 
 // Gives row y of the source region as 8-bit RGB; the row need only stay valid until
 // the next call.
@@ -154,23 +157,6 @@ void CopyIn(const std::vector<uint16_t>& from, const PixelView& to) {
 }
 
 }  // namespace
-
-double SourceCoordinate(int32_t dest, int32_t sourceSize, int32_t destSize) {
-  const double s = (dest + 0.5) * sourceSize / destSize - 0.5;
-  return std::clamp(s, 0.0, static_cast<double>(sourceSize - 1));
-}
-
-std::vector<AxisTap> MapAxis(int32_t sourceSize, int32_t destSize) {
-  std::vector<AxisTap> taps(static_cast<size_t>(destSize));
-  for (int32_t d = 0; d < destSize; ++d) {
-    const double s = SourceCoordinate(d, sourceSize, destSize);
-    AxisTap& tap = taps[d];
-    tap.first = static_cast<int32_t>(std::floor(s));
-    tap.second = std::min(tap.first + 1, sourceSize - 1);
-    tap.weight = static_cast<float>(s - tap.first);
-  }
-  return taps;
-}
 
 void StretchPicture(const RgbPicture& picture, const PixelView& dest) {
   const RowSource rows = [&](int32_t y) {

@@ -1,7 +1,7 @@
 // Bilinear stretching into RGB 5-6-5, shared by the stretching Blt and by surfaces made
-// from picture files. Sample centres are aligned: destination pixel x of dW samples the
-// source at (x + 0.5) * sW/dW - 0.5, clamped to the source's edge pixels, so a copy at
-// the same size is exact and an enlargement never reads outside its source.
+// from picture files. They sample as the window's frame scaler does, with sample centres
+// aligned (platform/host/scaling/sample_map.h): a copy at the same size is exact and an
+// enlargement never reads outside its source.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +13,6 @@
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::ddraw {
-
-// Where one destination pixel along an axis takes its two source samples from.
-struct AxisTap {
-  int32_t first = 0;
-  int32_t second = 0;
-  float weight = 0;  // of `second`
-};
-
-// The unrounded, clamped source coordinate of destination pixel `dest`.
-double SourceCoordinate(int32_t dest, int32_t sourceSize, int32_t destSize);
-std::vector<AxisTap> MapAxis(int32_t sourceSize, int32_t destSize);
 
 // A picture decoded to 8-bit RGB, rows top to bottom, no padding.
 struct RgbPicture {

@@ -1,14 +1,17 @@
 #include "platform/host/sdl/sdl_host.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "platform/host/letterbox.h"
+#include "platform/host/sdl/renderer_presenter.h"
+#include "platform/host/sdl/renderer_probe.h"
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/video_driver_choice.h"
 #include "platform/host/sdl/virtual_keys.h"
+#include "platform/host/sdl/window_surface_presenter.h"
 #include "platform/host/system/executable_folder.h"
 #include "platform/host/system/process.h"
 
@@ -19,20 +22,11 @@ namespace {
 // The window goes on the first display; the program has no setting to choose another.
 constexpr int kDisplayIndex = 0;
 
-// SDL names no reason beyond "Couldn't find matching render driver"; the usual one is a
-// screen of a depth that no renderer draws at. SDL gives such a screen no pixel format
-// at all where it cannot name it, as with an 8-bit X screen, and so no depth either.
-std::string NoRendererFailure() {
-  SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(kDisplayIndex, &mode) != 0) {
-    return "no renderer draws into the full-screen window";
-  }
-  if (mode.format == SDL_PIXELFORMAT_UNKNOWN) {
-    return "the screen has a pixel format that no renderer takes, such as 8-bit colour";
-  }
-  return "the " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
-         "-bit screen has no renderer that takes it";
-}
+// A GPU driver's first start can take a second or two; one that takes longer is not
+// worth waiting for.
+constexpr std::chrono::seconds kProbeTimeout{5};
+
+const char* PresentSetting() { return std::getenv("QUAVLIN_PRESENT"); }
 
 }  // namespace
 
@@ -54,7 +48,7 @@ SdlHost::~SdlHost() {
   }
 }
 
-std::string SdlHost::StartVideo() {
+std::string SdlHost::StartVideo(bool probe_renderer) {
   if (video_started_) return "";
   const VideoDriverChoice choice = ChooseVideoDrivers(CurrentDisplayEnvironment());
   if (!choice.probe) return choice.failure;
@@ -65,8 +59,16 @@ std::string SdlHost::StartVideo() {
   } else {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
   }
+  // A window's surface in plain memory, which the X server takes as it is, rather than a
+  // texture of SDL's GL renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Forked before the video starts here, with the driver hint as set: the child opens
+  // the display on its own while this process does the same.
+  std::optional<RendererProbe> probe;
+  if (probe_renderer) probe.emplace();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return choice.failure;
   video_started_ = true;
+  if (probe) renderer_report_ = probe->Report(kProbeTimeout);
   return "";
 }
 
@@ -82,7 +84,8 @@ bool SdlHost::TakeDisplay(int width, int height) {
   GiveBackDisplay();
   // What SDL says from here on is about this attempt.
   SDL_ClearError();
-  if (const std::string failure = StartVideo(); !failure.empty()) return Fail(failure);
+  const bool probe = !ForcedPresentPath(PresentSetting()) && !renderer_report_;
+  if (const std::string failure = StartVideo(probe); !failure.empty()) return Fail(failure);
 
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) {
@@ -94,22 +97,14 @@ bool SdlHost::TakeDisplay(int width, int height) {
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   if (window_ == nullptr) return Fail("cannot create the full-screen window");
 
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) return Fail(NoRendererFailure());
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  std::string reason, failure;
+  presenter_ = StartPresenter(width, height, reason, failure);
+  if (presenter_ == nullptr) return Fail(failure);
   SDL_DisplayMode mode{};
   SDL_GetCurrentDisplayMode(kDisplayIndex, &mode);
   frame_rate_cap_.emplace(mode.refresh_rate);
-  VerboseLog("display: %dx%d at %d Hz, renderer %s, %s", bounds.w, bounds.h, mode.refresh_rate,
-             info.name, vsync ? "vsync" : "no vsync");
-
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
-  if (texture_ == nullptr) return Fail("cannot make the frame texture");
+  VerboseLog("display: %dx%d at %d Hz, presents through %s: %s", bounds.w, bounds.h,
+             mode.refresh_rate, presenter_->Description().c_str(), reason.c_str());
   width_ = width;
   height_ = height;
 
@@ -117,43 +112,39 @@ bool SdlHost::TakeDisplay(int width, int height) {
   // The program never shows or activates its window, yet Escape must reach it.
   SDL_RaiseWindow(window_);
   SDL_SetWindowInputFocus(window_);
-  // Black until the first frame, not whatever the screen held.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   tones_.OpenAhead();
   last_error_.clear();
   return true;
 }
 
+std::unique_ptr<Presenter> SdlHost::StartPresenter(int width, int height, std::string& reason,
+                                                   std::string& failure) {
+  const PathChoice choice =
+      ChoosePresentPath(PresentSetting(), renderer_report_.value_or(RendererReport{}));
+  reason = choice.reason;
+  if (choice.path == PresentPath::kWindowSurface) {
+    std::string why_not;
+    if (auto presenter = WindowSurfacePresenter::Start(window_, why_not)) return presenter;
+    reason += ", but the window's surface cannot be used: " + why_not;
+  }
+  return RendererPresenter::Start(window_, width, height, failure);
+}
+
 void SdlHost::Present(const Frame& frame) {
-  if (texture_ == nullptr || frame.pixels == nullptr || frame.width != width_ ||
+  if (presenter_ == nullptr || frame.pixels == nullptr || frame.width != width_ ||
       frame.height != height_) {
     return;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame.pixels,
-                    static_cast<int>(frame.pitch * static_cast<std::ptrdiff_t>(sizeof(uint16_t))));
-  int output_width = 0;
-  int output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const ViewportRect place = Letterbox(output_width, output_height, width_, height_);
-  const SDL_Rect target{place.x, place.y, place.width, place.height};
-  // Cleared every frame: the bars must stay black whatever the buffers held before.
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  presenter_->Present(frame);
   frame_rate_cap_->Wait();
 }
 
 void SdlHost::GiveBackDisplay() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   frame_rate_cap_.reset();
   width_ = height_ = 0;
@@ -172,6 +163,10 @@ void SdlHost::PollEvents(std::vector<Event>& events) {
     if (closes && !close_requested) {
       close_requested = true;
       events.push_back({Event::Kind::CloseRequest, 0, 0});
+    } else if (event.type == SDL_WINDOWEVENT && presenter_ != nullptr &&
+               (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      presenter_->WindowChanged();
     } else if (event.type == SDL_KEYDOWN) {
       // Repeats pass too: a held key sends its code again, as the platform's did.
       const int16_t code = VirtualKeyCode(event.key.keysym.sym);
@@ -193,7 +188,7 @@ void SdlHost::ShowError(const std::string& title, const std::string& text) {
   const char* no_box = std::getenv("QUAVLIN_NO_MESSAGE_BOX");
   if (no_box != nullptr && std::strcmp(no_box, "1") == 0) return;
   // Without a display there is nobody to show a box to; stderr has the report already.
-  if (!StartVideo().empty()) return;
+  if (!StartVideo(false).empty()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 

@@ -5,20 +5,26 @@
 //
 // Environment: only the displays that SDL_VIDEODRIVER, WAYLAND_DISPLAY or DISPLAY name
 // are tried, or a console where none is named (video_driver_choice.h).
-// QUAVLIN_VERBOSE=1 logs what SDL granted (renderer, vsync, audio) on stderr and adds
-// SDL's own words to the reason a display cannot be taken; QUAVLIN_NO_MESSAGE_BOX=1
-// keeps errors off the screen (stderr only), for runs that nobody watches, such as the
-// end-to-end tests, where a box would block.
+// The frames go through SDL's renderer where it draws on a GPU, or else through the
+// window's own surface, scaled by the host (present_path.h); QUAVLIN_PRESENT=gpu or
+// =software forces either. QUAVLIN_VERBOSE=1 logs what SDL granted (the present path
+// and why it was taken, vsync, audio) on stderr and adds SDL's own words to the reason
+// a display cannot be taken; QUAVLIN_NO_MESSAGE_BOX=1 keeps errors off the screen
+// (stderr only), for runs that nobody watches, such as the end-to-end tests, where a
+// box would block.
 #pragma once
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/sdl/frame_rate_cap.h"
+#include "platform/host/sdl/present_path.h"
+#include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_tone_player.h"
 
 namespace host {
@@ -40,8 +46,15 @@ class SdlHost : public Host {
   std::string LastError() const override { return last_error_; }
 
  private:
-  // Why the video could not start, or "" once it runs.
-  std::string StartVideo();
+  // Why the video could not start, or "" once it runs. `probe_renderer`: also find out
+  // what SDL's renderer is (renderer_probe.h), which can only be done before the video
+  // starts, and only where no path is forced.
+  std::string StartVideo(bool probe_renderer);
+  // The presenter of the chosen path, or SDL's renderer where the window's surface
+  // cannot be had, with `reason` saying why for the verbose display line; nullptr, with
+  // `failure` saying why, where neither can be.
+  std::unique_ptr<Presenter> StartPresenter(int width, int height, std::string& reason,
+                                            std::string& failure);
   // Gives the display back with `cause` as LastError(), SDL's own words added where
   // QUAVLIN_VERBOSE asks for them; false.
   bool Fail(const std::string& cause);
@@ -49,8 +62,9 @@ class SdlHost : public Host {
   std::string window_title_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  // What the probe found, once it has run.
+  std::optional<RendererReport> renderer_report_;
   int width_ = 0;
   int height_ = 0;
   std::optional<FrameRateCap> frame_rate_cap_;
