@@ -23,5 +23,13 @@ constexpr int32_t kBeyondInt32 = INT32_MIN;
 template <int N>
 struct Lanes;
 
+// The types of four lanes, as every processor's Lanes<4> names them.
+struct FourLaneTypes {
+  typedef float Float __attribute__((vector_size(16)));
+  typedef int32_t Int __attribute__((vector_size(16)));
+  typedef uint32_t Uint __attribute__((vector_size(16)));
+  typedef uint16_t Halves __attribute__((vector_size(16)));
+};
+
 }  // namespace
 }  // namespace dx7::device::vector_kernel

@@ -17,11 +17,7 @@ namespace dx7::device::vector_kernel {
 namespace {
 
 template <>
-struct Lanes<4> {
-  typedef float Float __attribute__((vector_size(16)));
-  typedef int32_t Int __attribute__((vector_size(16)));
-  typedef uint32_t Uint __attribute__((vector_size(16)));
-  typedef uint16_t Halves __attribute__((vector_size(16)));
+struct Lanes<4> : FourLaneTypes {
   typedef uint16_t FourHalves __attribute__((vector_size(8)));
   typedef uint32_t EightUints __attribute__((vector_size(32)));
   // Measured on WebAssembly under V8, eight were faster than four, four than two.

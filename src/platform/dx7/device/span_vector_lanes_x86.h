@@ -16,11 +16,7 @@ namespace dx7::device::vector_kernel {
 namespace {
 
 template <>
-struct Lanes<4> {
-  typedef float Float __attribute__((vector_size(16)));
-  typedef int32_t Int __attribute__((vector_size(16)));
-  typedef uint32_t Uint __attribute__((vector_size(16)));
-  typedef uint16_t Halves __attribute__((vector_size(16)));
+struct Lanes<4> : FourLaneTypes {
   static constexpr int kMostGroupsAddressed = 2;
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
