@@ -41,30 +41,49 @@ def recorder_pairs(case, tools):
     return pairs_outcome(RECORDER_PAIRS, failed)
 
 
+NO_DISPLAY = "no display is available"
+# A pair whose copies could not open their fresh virtual display is run again on
+# another: that is the harness's display failing to serve (seen once, on two loaded
+# cores), not the copies failing each other, which is what this case is about.
+DISPLAY_ATTEMPTS = 2
+
+
+def demo_pair(case):
+    """Two demos at once on a virtual display of their own; what went wrong with each
+    that did not end with status 0."""
+    failed = []
+    with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        demos = [common.start_demo(case, display,
+                                   {"SDL_DISKAUDIOFILE": os.path.join(case.work, f"audio{k}")},
+                                   os.path.join(case.work, f"stderr{k}"))
+                 for k in range(2)]
+        try:
+            deadline = time.monotonic() + common.WINDOW_TIMEOUT_S
+            while (time.monotonic() < deadline and all(d.poll() is None for d in demos)
+                   and len(display.windows("Quavlin")) < 2):
+                time.sleep(0.1)
+            time.sleep(common.RUN_BEFORE_SIGNAL_S)
+            for k, demo in enumerate(demos):
+                if demo.poll() is None:
+                    demo.send_signal(signal.SIGTERM)
+                status = demo.wait(timeout=common.END_TIMEOUT_S)
+                if status != 0:
+                    errors = common.read_file(os.path.join(case.work, f"stderr{k}"))
+                    failed.append(f"{status} {common.message_of(errors)}")
+        finally:
+            for demo in demos:
+                common.stop(demo)
+    return failed
+
+
 def demo_pairs(case, tools):
     failed = []
     for pair in range(DEMO_PAIRS):
-        with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
-            demos = [common.start_demo(case, display,
-                                       {"SDL_DISKAUDIOFILE": os.path.join(case.work, f"audio{k}")},
-                                       os.path.join(case.work, f"stderr{k}"))
-                     for k in range(2)]
-            try:
-                deadline = time.monotonic() + common.WINDOW_TIMEOUT_S
-                while (time.monotonic() < deadline and all(d.poll() is None for d in demos)
-                       and len(display.windows("Quavlin")) < 2):
-                    time.sleep(0.1)
-                time.sleep(common.RUN_BEFORE_SIGNAL_S)
-                for k, demo in enumerate(demos):
-                    if demo.poll() is None:
-                        demo.send_signal(signal.SIGTERM)
-                    status = demo.wait(timeout=common.END_TIMEOUT_S)
-                    if status != 0:
-                        errors = common.read_file(os.path.join(case.work, f"stderr{k}"))
-                        failed.append((pair + 1, f"{status} {common.message_of(errors)}"))
-            finally:
-                for demo in demos:
-                    common.stop(demo)
+        for _ in range(DISPLAY_ATTEMPTS):
+            problems = demo_pair(case)
+            if not problems or not all(NO_DISPLAY in problem for problem in problems):
+                break
+        failed += [(pair + 1, problem) for problem in problems]
     return pairs_outcome(DEMO_PAIRS, failed)
 
 
