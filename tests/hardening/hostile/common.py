@@ -122,9 +122,11 @@ def record(case, extra_env=None, user=None, prefix=(), frames=RECORD_FRAMES):
     return result.returncode, message_of(result.stderr)
 
 
-def under_limit(limit):
-    """A command prefix that runs the rest under a shell ulimit ("-v 36000")."""
-    return ["sh", "-c", f'ulimit {limit} && exec "$@"', "ulimit"]
+def under_limit(limit, shell="sh"):
+    """A command prefix that runs the rest under a shell ulimit ("-v 36000"); `shell`
+    "bash" for a limit that only bash names (dash has no -u). Its units are the
+    shell's: sh counts -f in 512-byte blocks, bash in 1024-byte ones."""
+    return [shell, "-c", f'ulimit {limit} && exec "$@"', "ulimit"]
 
 
 def demo_environment(case, display, extra_env=None):

@@ -47,11 +47,6 @@ def run_recorder(case, *args, prefix=()):
     return result.returncode, common.message_of(result.stderr), result.stderr
 
 
-def under_bash_limit(limit):
-    """As common.under_limit, for a limit that only bash names (dash has no -u)."""
-    return ["bash", "-c", f'ulimit {limit} && exec "$@"', "ulimit"]
-
-
 def png_is_whole(path):
     """Every chunk complete with its CRC, the pixels inflating to exactly the rows the
     header promises, and IEND last."""
@@ -299,7 +294,7 @@ def no_process_for_a_writer(case, tools):
     # The limit counts every task of the user, this one included: not one thread more.
     # Root is not held to it, so root runs the case as an ordinary user.
     out = out_folder(case)
-    command = under_bash_limit("-u 1") + common.record_command(case, out)
+    command = common.under_limit("-u 1", shell="bash") + common.record_command(case, out)
     if os.geteuid() == 0:
         try:
             pwd.getpwnam(common.UNPRIVILEGED)
