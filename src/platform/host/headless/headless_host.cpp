@@ -51,8 +51,7 @@ void HeadlessHost::PollEvents(std::vector<Event>& events) {
 }
 
 std::optional<std::filesystem::path> HeadlessHost::ProgramFolder() {
-  if (!programFolder_) programFolder_ = ExecutableFolder(lastError_);
-  return programFolder_;
+  return programFolder_ ? programFolder_ : ExecutableFolder(lastError_);
 }
 
 void HeadlessHost::PlayTone(int hz, int ms) {

@@ -178,8 +178,7 @@ void SdlHost::PollEvents(std::vector<Event>& events) {
 }
 
 std::optional<std::filesystem::path> SdlHost::ProgramFolder() {
-  if (!program_folder_) program_folder_ = ExecutableFolder(last_error_);
-  return program_folder_;
+  return ExecutableFolder(last_error_);
 }
 
 void SdlHost::PlayTone(int hz, int ms) { tones_.Play(hz, ms); }

@@ -69,7 +69,6 @@ class SdlHost : public Host {
   int height_ = 0;
   std::optional<FrameRateCap> frame_rate_cap_;
   SdlTonePlayer tones_;
-  std::optional<std::filesystem::path> program_folder_;
   std::string last_error_;
 };
 

@@ -7,8 +7,8 @@
 
 namespace host {
 
-// The folder of the running executable; nothing, with `error` saying why, when the
-// system cannot tell (no /proc, a path longer than it reports).
+// The folder of the running executable, read once; nothing, with `error` saying why,
+// when the system cannot tell (no /proc, a path longer than it reports).
 std::optional<std::filesystem::path> ExecutableFolder(std::string& error);
 
 }  // namespace host
