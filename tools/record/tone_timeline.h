@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/tone.h"
 
 namespace record {
 
 constexpr int kRefreshHz = 60;
-constexpr int kSampleRate = 48000;
+constexpr int kSampleRate = host::kToneSampleRate;
 
 // The sample at which each tone starts, in the order given (the order they sounded).
 std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sampleRate);

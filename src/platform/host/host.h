@@ -24,6 +24,12 @@ constexpr int16_t kShiftMask = 1;
 constexpr int16_t kCtrlMask = 2;
 constexpr int16_t kAltMask = 4;
 
+// The modifier bits of a key event, from which modifiers are down.
+constexpr int16_t ModifierMask(bool shift, bool ctrl, bool alt) {
+  return static_cast<int16_t>((shift ? kShiftMask : 0) | (ctrl ? kCtrlMask : 0) |
+                              (alt ? kAltMask : 0));
+}
+
 struct Event {
   enum class Kind { KeyDown, CloseRequest };
   Kind kind = Kind::KeyDown;

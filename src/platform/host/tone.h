@@ -11,6 +11,9 @@ namespace host {
 constexpr int kToneFadeMs = 2;
 // Half of full scale: loud enough to hear, far from clipping.
 constexpr double kToneAmplitude = 16384.0;
+// The rate every host makes its tones at, whatever its device then plays them at, so
+// that every host's tones are the same samples.
+constexpr int kToneSampleRate = 48000;
 
 // Mono 16-bit samples, `ms * sampleRate / 1000` of them (rounded to nearest). A tone
 // shorter than both fades fades in over its first half and out over its second.

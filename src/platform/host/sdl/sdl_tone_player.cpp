@@ -24,14 +24,13 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr int kSampleRate = 48000;
 // 512 samples is 10.7 ms at 48 kHz: the end of a tone is heard that soon after its last
 // sample leaves the queue, and the buffer is still long enough not to run dry on a busy
 // machine.
 constexpr Uint16 kBufferSamples = 512;
 // A second of sound still queued means the device has stopped taking samples: what it
 // holds is dropped, or the queue would grow by every tone for the rest of the run.
-constexpr Uint32 kStaleQueueBytes = kSampleRate * sizeof(int16_t);
+constexpr Uint32 kStaleQueueBytes = kToneSampleRate * sizeof(int16_t);
 // Closing takes at most the longest tone plus this, of which the close itself, after
 // the last tone has played out, keeps kCloseShare: far more than a device that works
 // needs to stop its thread.
@@ -53,7 +52,7 @@ struct SdlTonePlayer::Opening {
 
   void Open() {
     SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
+    wanted.freq = kToneSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = kBufferSamples;
@@ -139,7 +138,7 @@ void SdlTonePlayer::TakeOpenedDevice() {
 }
 
 void SdlTonePlayer::Queue(int hz, int ms) {
-  const std::vector<int16_t> samples = SynthesizeTone(hz, ms, kSampleRate);
+  const std::vector<int16_t> samples = SynthesizeTone(hz, ms, kToneSampleRate);
   // It starts once the device's buffer takes it, after whatever is queued ahead of it.
   Clock::time_point starts = Clock::now() + buffer_;
   if (SDL_GetQueuedAudioSize(device_) > kStaleQueueBytes) {

@@ -45,11 +45,8 @@ int16_t VirtualKeyCode(SDL_Keycode key) {
 }
 
 int16_t ModifierBits(uint16_t sdl_modifiers) {
-  int16_t bits = 0;
-  if (sdl_modifiers & KMOD_SHIFT) bits |= kShiftMask;
-  if (sdl_modifiers & KMOD_CTRL) bits |= kCtrlMask;
-  if (sdl_modifiers & KMOD_ALT) bits |= kAltMask;
-  return bits;
+  return ModifierMask((sdl_modifiers & KMOD_SHIFT) != 0, (sdl_modifiers & KMOD_CTRL) != 0,
+                      (sdl_modifiers & KMOD_ALT) != 0);
 }
 
 }  // namespace host

@@ -24,8 +24,6 @@ namespace host {
 namespace {
 
 constexpr int16_t kKeyEscape = 27;
-// The rate the native hosts play and record tones at: the page plays the same samples.
-constexpr int kToneSampleRate = 48000;
 // The program's folder in Emscripten's file system, which lives in memory: the scratch
 // pictures come and go there.
 constexpr const char* kProgramFolder = "/quavlin";
@@ -112,7 +110,7 @@ EM_BOOL WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self
   const int16_t code = VirtualKeyCode(event->key, event->code);
   if (code != 0) {
     host.pending_.push_back(Event{Event::Kind::KeyDown, code,
-                                  ModifierBits(event->shiftKey, event->ctrlKey, event->altKey)});
+                                  ModifierMask(event->shiftKey, event->ctrlKey, event->altKey)});
   }
   // The browser keeps its own keys (reloading, leaving full screen and the like).
   return EM_FALSE;

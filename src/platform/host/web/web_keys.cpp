@@ -3,8 +3,6 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/host/host.h"
-
 namespace host {
 
 namespace {
@@ -87,14 +85,6 @@ int16_t VirtualKeyCode(std::string_view key, std::string_view code) {
     if (name == code) return virtualKey;
   }
   return 0;
-}
-
-int16_t ModifierBits(bool shift, bool ctrl, bool alt) {
-  int16_t bits = 0;
-  if (shift) bits |= kShiftMask;
-  if (ctrl) bits |= kCtrlMask;
-  if (alt) bits |= kAltMask;
-  return bits;
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
-// Browser key events in the terms the program's platform used: virtual-key codes and its
-// Shift/Ctrl/Alt bits, from a KeyboardEvent's `key` (what the key types) and `code` (the
-// key's place on the keyboard).
+// Browser key events in the terms the program's platform used: virtual-key codes, from a
+// KeyboardEvent's `key` (what the key types) and `code` (the key's place on the
+// keyboard). Its Shift/Ctrl/Alt bits are host::ModifierMask's.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,5 @@ namespace host {
 // Letters follow the keyboard layout, as virtual keys do: the key that types 'q' is 'Q'
 // (81) wherever it lies; on a layout without Latin letters, the letter of its place.
 int16_t VirtualKeyCode(std::string_view key, std::string_view code);
-
-// kShiftMask | kCtrlMask | kAltMask.
-int16_t ModifierBits(bool shift, bool ctrl, bool alt);
 
 }  // namespace host
