@@ -1,40 +1,42 @@
 # shellcheck shell=bash
-# Configures the project and builds the named targets ("all" for everything) with
-# every core: Release in build/, and the two checking builds beside it.
+# Configures and builds with the presets of CMakePresets.json: Release in build/, and
+# the checking builds beside it (build-sanitize, build-fuzz, build-portable). Needs
+# packages.sh.
 
+# shellcheck disable=SC2034 # the folders are for the scripts that source this file
 QUAVLIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# The folders of the presets that the scripts read from.
 QUAVLIN_BUILD="$QUAVLIN_ROOT/build"
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
-QUAVLIN_SANITIZE_BUILD="$QUAVLIN_ROOT/build-sanitize"
-# clang with libFuzzer and both sanitizers, for the fuzz targets alone.
 QUAVLIN_FUZZ_BUILD="$QUAVLIN_ROOT/build-fuzz"
 
-# quavlin_build_in FOLDER [CMAKE OPTION...] -- TARGET...
-quavlin_build_in() {
-  local folder="$1" options=()
+# quavlin_build PRESET [CMAKE OPTION...] [-- TARGET...]: configures the preset's folder
+# (with the options given besides) and builds the named targets, or the preset's own,
+# with every core.
+quavlin_build() {
+  local preset="$1" options=()
   shift
   while (($# > 0)) && [[ "$1" != "--" ]]; do
     options+=("$1")
     shift
   done
+  (($# > 0)) && shift
+  (cd "$QUAVLIN_ROOT" && cmake --preset "$preset" "${options[@]}" >/dev/null &&
+    cmake --build --preset "$preset" --parallel "$(nproc)" ${1:+--target "$@"})
+}
+
+# quavlin_ctest PRESET [CTEST OPTION...]: runs the test preset with every core.
+quavlin_ctest() {
+  local preset="$1"
   shift
-  cmake -S "$QUAVLIN_ROOT" -B "$folder" -G Ninja "${options[@]}" >/dev/null
-  cmake --build "$folder" --parallel "$(nproc)" --target "$@"
+  (cd "$QUAVLIN_ROOT" && ctest --preset "$preset" --parallel "$(nproc)" "$@")
 }
 
-quavlin_build() {
-  quavlin_build_in "$QUAVLIN_BUILD" -DCMAKE_BUILD_TYPE=Release -- "$@"
-}
-
-# Optimised, so that the rendering tests keep their pace, with line numbers for the
-# reports.
-quavlin_build_sanitized() {
-  quavlin_build_in "$QUAVLIN_SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUAVLIN_SANITIZE=ON -- "$@"
-}
-
-quavlin_build_fuzz() {
-  quavlin_build_in "$QUAVLIN_FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUAVLIN_SANITIZE=ON -DQUAVLIN_FUZZ=ON -- "$@"
+# -DBUILD_TESTING=ON where the test suite's libraries are there, OFF where they are
+# not: the demo builds without them.
+quavlin_testing_option() {
+  if [[ -z "$(quavlin_missing "${QUAVLIN_TEST_LIBRARY_NEEDS[@]}")" ]]; then
+    echo -DBUILD_TESTING=ON
+  else
+    echo -DBUILD_TESTING=OFF
+  fi
 }

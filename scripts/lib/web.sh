@@ -8,9 +8,12 @@
 QUAVLIN_WEB_BUILD="${QUAVLIN_WEB_BUILD:-$QUAVLIN_ROOT/build-web}"
 
 # Emscripten; dpkg-dev unpacks the source package; the native libjpeg's development
-# package names the version to build.
+# package names the version to build. A need is as packages.sh says.
 # shellcheck disable=SC2034 # for the scripts that source this file
-QUAVLIN_WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build libjpeg62-turbo-dev)
+QUAVLIN_WEB_NEEDS=(
+  "emscripten command:emcc" "dpkg-dev command:dpkg-source" "cmake command:cmake"
+  "ninja-build command:ninja" "libjpeg-dev pkg-config:libjpeg"
+)
 
 # Debian's Emscripten runs its JavaScript tools with the packaged node modules.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
@@ -26,9 +29,14 @@ quavlin_web_emulator() {
   echo "${QUAVLIN_WEB_NODE[*]}"
 }
 
-# The source package of the native libjpeg, as "NAME VERSION".
+# The source package of the native libjpeg, as "NAME VERSION": of the package whose
+# jpeglib.h the native build includes (libjpeg62-turbo-dev on Debian, libjpeg-turbo8-dev
+# on Ubuntu).
 quavlin_web_jpeg_source() {
-  dpkg-query -W -f='${source:Package} ${source:Version}\n' libjpeg62-turbo-dev
+  local header package
+  header="$(pkg-config --variable=includedir libjpeg)/jpeglib.h"
+  package="$(dpkg-query -S "$header" | cut -d: -f1)"
+  dpkg-query -W -f='${source:Package} ${source:Version}\n' "$package"
 }
 
 # quavlin_web_apt FOLDER ARGUMENT...: apt-get with a private copy of the machine's
@@ -104,7 +112,7 @@ quavlin_web_build_jpeg() {
 # configures $QUAVLIN_WEB_BUILD with emcmake (Release, Ninja) and builds the named
 # targets, by default all of them.
 quavlin_web_build() {
-  quavlin_install_packages "${QUAVLIN_WEB_PACKAGES[@]}"
+  quavlin_install_packages "${QUAVLIN_WEB_NEEDS[@]}"
   quavlin_web_build_jpeg
   local jpeg="$QUAVLIN_WEB_BUILD/libjpeg-turbo/install"
   emcmake cmake -S "$QUAVLIN_ROOT" -B "$QUAVLIN_WEB_BUILD" -G Ninja \
