@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/headless_program.h"
+#include "tools/headless_program/headless_program.h"
 #include "platform/dx7/ddraw/stretch.h"
 #include "tests/support/temp_folder.h"
 

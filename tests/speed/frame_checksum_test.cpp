@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/headless_program.h"
+#include "tools/headless_program/headless_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/headless_program.h"
+#include "tools/headless_program/headless_program.h"
 #include "platform/dx7/ddraw/stretch.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bench/headless_program.h"
+#include "tools/headless_program/headless_program.h"
 
 #include <cstring>
 #include <memory>

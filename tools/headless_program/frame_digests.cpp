@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "bench/headless_program.h"
+#include "tools/headless_program/headless_program.h"
 
 namespace {
 
