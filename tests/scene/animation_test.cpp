@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/dx7/math/matrix_math.h"
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace program_test {
 namespace {

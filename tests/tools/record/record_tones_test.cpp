@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "measured_tone.h"
+#include "tests/support/measured_tone.h"
 
 namespace {
 

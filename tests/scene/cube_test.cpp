@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace program_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "measured_tone.h"
+#include "tests/support/measured_tone.h"
 
 namespace {
 

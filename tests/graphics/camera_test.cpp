@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dx7/math/matrix_math.h"
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace program_test {
 namespace {

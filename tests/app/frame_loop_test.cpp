@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace program_test {
 namespace {

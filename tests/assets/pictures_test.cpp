@@ -6,7 +6,7 @@
 
 #include "app/form_main_pictures.h"
 #include "platform/host/native_path.h"
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace program_test {
 namespace {
