@@ -16,6 +16,34 @@ TEST(DeviceCreation, NeedsARenderTargetWithADepthBuffer) {
   EXPECT_NE(device, nullptr);
 }
 
+// Sizes are settled once, when the device is made: the rasteriser's coordinates hold
+// targets up to 4096 on a side, and every pixel of the target needs its depth.
+TEST(DeviceCreation, TakesTargetsUpToItsLimitWithADepthBufferThatCoversThem) {
+  struct Case {
+    const char* what;
+    int32_t width, height, depth_width, depth_height;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"the widest", 4096, 8, 4096, 8, Status::Ok},
+      {"the tallest", 8, 4096, 8, 4096, Status::Ok},
+      {"too wide", 4097, 8, 4097, 8, Status::UnsupportedFormat},
+      {"too tall", 8, 4097, 8, 4097, Status::UnsupportedFormat},
+      {"a depth buffer larger than the target", 8, 8, 16, 9, Status::Ok},
+      {"a depth buffer too narrow", 8, 8, 7, 8, Status::InvalidParams},
+      {"a depth buffer too short", 8, 8, 8, 7, Status::InvalidParams},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<Direct3DDevice7> device;
+    EXPECT_EQ(
+        CreateRgbDevice(MemorySurface::WithDepth(c.width, c.height, c.depth_width, c.depth_height),
+                        device),
+        c.expected)
+        << c.what;
+    EXPECT_EQ(device != nullptr, c.expected == Status::Ok) << c.what;
+  }
+}
+
 TEST_F(DeviceTest, ScenesBracketDrawing) {
   EXPECT_EQ(device_->BeginScene(), Status::AlreadyInScene);
   EXPECT_EQ(device_->EndScene(), Status::Ok);
@@ -26,7 +54,7 @@ TEST_F(DeviceTest, ScenesBracketDrawing) {
 
 TEST_F(DeviceTest, DrawPrimitiveRefusesWhatItCannotDraw) {
   const D3DLVERTEX v[3] = {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0)};
-  EXPECT_EQ(device_->DrawPrimitive(2 /* line list */, D3DFVF_LVERTEX, v, 3, 0),
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_LVERTEX, v, 3, 0),
             Status::UnsupportedPrimitive);
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, v, 3, 0),
             Status::UnsupportedVertexFormat);
@@ -52,19 +80,19 @@ TEST_F(DeviceTest, RenderStatesTakeImplementedValuesAndOnlyDefaultsOfTheRest) {
       {D3DRENDERSTATE_LIGHTING, 0, Status::Ok},
       {D3DRENDERSTATE_LIGHTING, 1, Status::Ok},
       {D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT, Status::Ok},
-      {D3DRENDERSTATE_SHADEMODE, 3 /* Phong */, Status::UnsupportedState},
+      {D3DRENDERSTATE_SHADEMODE, D3DSHADE_PHONG, Status::UnsupportedState},
       {D3DRENDERSTATE_ZENABLE, D3DZB_TRUE, Status::Ok},
-      {D3DRENDERSTATE_ZENABLE, 2 /* w-buffer */, Status::UnsupportedState},
+      {D3DRENDERSTATE_ZENABLE, D3DZB_USEW, Status::UnsupportedState},
       {D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS, Status::Ok},
-      {D3DRENDERSTATE_ZFUNC, 9, Status::UnsupportedState},
-      {D3DRENDERSTATE_CULLMODE, 4, Status::UnsupportedState},
+      {D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS + 1, Status::UnsupportedState},
+      {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW + 1, Status::UnsupportedState},
       {D3DRENDERSTATE_COLORKEYENABLE, -1, Status::Ok},
       {D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID, Status::Ok},
-      {D3DRENDERSTATE_FILLMODE, 2 /* wireframe */, Status::UnsupportedState},
-      {27 /* ALPHABLENDENABLE */, 0, Status::Ok},
-      {27 /* ALPHABLENDENABLE */, 1, Status::UnsupportedState},
-      {29 /* SPECULARENABLE */, 1, Status::UnsupportedState},
-      {28 /* FOGENABLE */, 0, Status::Ok},
+      {D3DRENDERSTATE_FILLMODE, D3DFILL_WIREFRAME, Status::UnsupportedState},
+      {D3DRENDERSTATE_ALPHABLENDENABLE, 0, Status::Ok},
+      {D3DRENDERSTATE_ALPHABLENDENABLE, 1, Status::UnsupportedState},
+      {D3DRENDERSTATE_SPECULARENABLE, 1, Status::UnsupportedState},
+      {D3DRENDERSTATE_FOGENABLE, 0, Status::Ok},
       {9999, 0, Status::UnsupportedState},
   };
   for (const Case& c : cases)
@@ -75,12 +103,12 @@ TEST_F(DeviceTest, RenderStatesTakeImplementedValuesAndOnlyDefaultsOfTheRest) {
 TEST_F(DeviceTest, TextureStageStatesAndTextures) {
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), Status::Ok);
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT), Status::Ok);
-  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_MINFILTER, 3 /* anisotropic */),
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_ANISOTROPIC),
             Status::UnsupportedState);
-  EXPECT_EQ(device_->SetTextureStageState(0, 1 /* COLOROP */, 4 /* MODULATE */), Status::Ok);
-  EXPECT_EQ(device_->SetTextureStageState(0, 1 /* COLOROP */, 3 /* SELECTARG2 */),
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), Status::Ok);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2),
             Status::UnsupportedState);
-  EXPECT_EQ(device_->SetTextureStageState(1, 1 /* COLOROP */, 1 /* DISABLE */), Status::Ok);
+  EXPECT_EQ(device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), Status::Ok);
   EXPECT_EQ(device_->SetTextureStageState(8, D3DTSS_MAGFILTER, D3DTFG_POINT),
             Status::InvalidParams);
 
@@ -101,7 +129,7 @@ TEST_F(DeviceTest, SetTransformTakesWorldViewAndProjectionOnly) {
   D3DMATRIX identity;
   math::IdentityMatrix(identity);
   EXPECT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_WORLD, identity), Status::Ok);
-  EXPECT_EQ(device_->SetTransform(16 /* TEXTURE0 */, identity), Status::UnsupportedState);
+  EXPECT_EQ(device_->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, identity), Status::UnsupportedState);
 }
 
 TEST_F(DeviceTest, ClearFillsColourAndDepthByRectangle) {
@@ -145,7 +173,7 @@ TEST_F(DeviceTest, ClearRefusesBadRectanglesAndChangesNothing) {
   const D3DRECT one[1] = {{0, 0, 10, 10}};
   EXPECT_EQ(device_->Clear(2, one, D3DCLEAR_TARGET, 0, 0, 0), Status::InvalidParams);
   EXPECT_EQ(device_->Clear(-1, one, D3DCLEAR_TARGET, 0, 0, 0), Status::InvalidParams);
-  EXPECT_EQ(device_->Clear(1, one, 4 /* stencil */, 0, 0, 0), Status::InvalidParams);
+  EXPECT_EQ(device_->Clear(1, one, D3DCLEAR_STENCIL, 0, 0, 0), Status::InvalidParams);
   EXPECT_EQ(device_->Clear(1, one, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), Status::InvalidParams);
   // No rectangles: the whole target.
   EXPECT_EQ(device_->Clear(0, {}, D3DCLEAR_TARGET, kWhite, 0, 0), Status::Ok);

@@ -28,8 +28,13 @@ class MemorySurface : public SoftwareSurface {
 
   static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height,
                                                   bool owe_clears = false) {
+    return WithDepth(width, height, width, height, owe_clears);
+  }
+  static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height,
+                                                  int32_t depth_width, int32_t depth_height,
+                                                  bool owe_clears = false) {
     auto target = std::make_shared<MemorySurface>(width, height);
-    target->depth_ = std::make_shared<MemorySurface>(width, height, uint16_t{0xFFFF});
+    target->depth_ = std::make_shared<MemorySurface>(depth_width, depth_height, uint16_t{0xFFFF});
     target->depth_->desc_.pixelFormat.flags = DDPF_ZBUFFER;
     target->owes_clears_ = target->depth_->owes_clears_ = owe_clears;
     return target;

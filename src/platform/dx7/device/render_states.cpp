@@ -12,53 +12,56 @@ struct StateDefault {
 
 constexpr int32_t kTrue = 1;
 constexpr int32_t kFalse = 0;
-constexpr int32_t kFloatOne = 0x3F800000;  // the bits of 1.0f
+// Float states take the bits of the float.
+constexpr int32_t kFloatZero = 0;
+constexpr int32_t kFloatOne = 0x3F800000;
+constexpr int32_t kOpaqueWhite = -1;  // 0xFFFFFFFF, as 0xAARRGGBB
 
 // Render states the device does not implement, with the value at which they change
 // nothing. FILLMODE and LIGHTING are implemented but listed where they are checked.
 constexpr StateDefault kRenderStateDefaults[] = {
-    {2, 0},               // ANTIALIAS: none
-    {4, kTrue},           // TEXTUREPERSPECTIVE
-    {10, 0},              // LINEPATTERN
-    {15, kFalse},         // ALPHATESTENABLE
-    {16, kTrue},          // LASTPIXEL
-    {19, 2},              // SRCBLEND: ONE
-    {20, 1},              // DESTBLEND: ZERO
-    {24, 0},              // ALPHAREF
-    {25, D3DCMP_ALWAYS},  // ALPHAFUNC
-    {26, kFalse},         // DITHERENABLE
-    {27, kFalse},         // ALPHABLENDENABLE
-    {28, kFalse},         // FOGENABLE
-    {29, kFalse},         // SPECULARENABLE
-    {33, kFalse},         // STIPPLEDALPHA
-    {34, 0},              // FOGCOLOR
-    {35, 0},              // FOGTABLEMODE: none
-    {36, 0},              // FOGSTART: 0.0
-    {37, kFloatOne},      // FOGEND: 1.0
-    {38, kFloatOne},      // FOGDENSITY: 1.0
-    {40, kFalse},         // EDGEANTIALIAS
-    {47, 0},              // ZBIAS
-    {48, kFalse},         // RANGEFOGENABLE
-    {52, kFalse},         // STENCILENABLE
-    {60, -1},             // TEXTUREFACTOR: opaque white
-    {128, 0},
-    {129, 0},
-    {130, 0},
-    {131, 0},
-    {132, 0},
-    {133, 0},
-    {134, 0},
-    {135, 0},       // WRAP0..7
-    {136, kTrue},   // CLIPPING
-    {138, kFalse},  // EXTENTS
-    {139, 0},       // AMBIENT
-    {140, 0},       // FOGVERTEXMODE: none
-    {141, kTrue},   // COLORVERTEX
-    {142, kTrue},   // LOCALVIEWER
-    {143, kFalse},  // NORMALIZENORMALS
-    {144, kFalse},  // COLORKEYBLENDENABLE
-    {151, 0},       // VERTEXBLEND: disabled
-    {152, 0},       // CLIPPLANEENABLE
+    {D3DRENDERSTATE_ANTIALIAS, D3DANTIALIAS_NONE},
+    {D3DRENDERSTATE_TEXTUREPERSPECTIVE, kTrue},
+    {D3DRENDERSTATE_LINEPATTERN, 0},
+    {D3DRENDERSTATE_ALPHATESTENABLE, kFalse},
+    {D3DRENDERSTATE_LASTPIXEL, kTrue},
+    {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},
+    {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO},
+    {D3DRENDERSTATE_ALPHAREF, 0},
+    {D3DRENDERSTATE_ALPHAFUNC, D3DCMP_ALWAYS},
+    {D3DRENDERSTATE_DITHERENABLE, kFalse},
+    {D3DRENDERSTATE_ALPHABLENDENABLE, kFalse},
+    {D3DRENDERSTATE_FOGENABLE, kFalse},
+    {D3DRENDERSTATE_SPECULARENABLE, kFalse},
+    {D3DRENDERSTATE_STIPPLEDALPHA, kFalse},
+    {D3DRENDERSTATE_FOGCOLOR, 0},
+    {D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_NONE},
+    {D3DRENDERSTATE_FOGSTART, kFloatZero},
+    {D3DRENDERSTATE_FOGEND, kFloatOne},
+    {D3DRENDERSTATE_FOGDENSITY, kFloatOne},
+    {D3DRENDERSTATE_EDGEANTIALIAS, kFalse},
+    {D3DRENDERSTATE_ZBIAS, 0},
+    {D3DRENDERSTATE_RANGEFOGENABLE, kFalse},
+    {D3DRENDERSTATE_STENCILENABLE, kFalse},
+    {D3DRENDERSTATE_TEXTUREFACTOR, kOpaqueWhite},
+    {D3DRENDERSTATE_WRAP0, 0},
+    {D3DRENDERSTATE_WRAP1, 0},
+    {D3DRENDERSTATE_WRAP2, 0},
+    {D3DRENDERSTATE_WRAP3, 0},
+    {D3DRENDERSTATE_WRAP4, 0},
+    {D3DRENDERSTATE_WRAP5, 0},
+    {D3DRENDERSTATE_WRAP6, 0},
+    {D3DRENDERSTATE_WRAP7, 0},
+    {D3DRENDERSTATE_CLIPPING, kTrue},
+    {D3DRENDERSTATE_EXTENTS, kFalse},
+    {D3DRENDERSTATE_AMBIENT, 0},
+    {D3DRENDERSTATE_FOGVERTEXMODE, D3DFOG_NONE},
+    {D3DRENDERSTATE_COLORVERTEX, kTrue},
+    {D3DRENDERSTATE_LOCALVIEWER, kTrue},
+    {D3DRENDERSTATE_NORMALIZENORMALS, kFalse},
+    {D3DRENDERSTATE_COLORKEYBLENDENABLE, kFalse},
+    {D3DRENDERSTATE_VERTEXBLEND, D3DVBLEND_DISABLE},
+    {D3DRENDERSTATE_CLIPPLANEENABLE, 0},
 };
 
 bool IsDefault(const StateDefault* begin, const StateDefault* end, int32_t state, int32_t value) {
@@ -67,47 +70,34 @@ bool IsDefault(const StateDefault* begin, const StateDefault* end, int32_t state
   return false;
 }
 
-// Texture-stage state numbers.
-constexpr int32_t kColorOp = 1, kColorArg1 = 2, kColorArg2 = 3;
-constexpr int32_t kAlphaOp = 4, kAlphaArg1 = 5, kAlphaArg2 = 6;
-constexpr int32_t kTexCoordIndex = 11;
-constexpr int32_t kAddress = 12, kAddressU = 13, kAddressV = 14;
-constexpr int32_t kBorderColor = 15, kMipFilter = 18, kMipMapLodBias = 19;
-constexpr int32_t kMaxMipLevel = 20, kMaxAnisotropy = 21, kTextureTransformFlags = 24;
-
-constexpr int32_t kOpDisable = 1, kOpSelectArg1 = 2, kOpModulate = 4;
-constexpr int32_t kArgCurrent = 1, kArgTexture = 2;
-constexpr int32_t kAddressWrap = 1;
-constexpr int32_t kMipFilterNone = 1;
-
 // Stage 0 modulates texture by diffuse and takes the texture's alpha; later stages are
 // disabled and so have no visible defaults of their own but their coordinate index.
 bool IsStageDefault(int32_t stage, int32_t state, int32_t value) {
   switch (state) {
-    case kColorOp:
-      return value == (stage == 0 ? kOpModulate : kOpDisable);
-    case kAlphaOp:
-      return value == (stage == 0 ? kOpSelectArg1 : kOpDisable);
-    case kColorArg1:
-    case kAlphaArg1:
-      return value == kArgTexture;
-    case kColorArg2:
-    case kAlphaArg2:
-      return value == kArgCurrent;
-    case kTexCoordIndex:
+    case D3DTSS_COLOROP:
+      return value == (stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE);
+    case D3DTSS_ALPHAOP:
+      return value == (stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE);
+    case D3DTSS_COLORARG1:
+    case D3DTSS_ALPHAARG1:
+      return value == D3DTA_TEXTURE;
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG2:
+      return value == D3DTA_CURRENT;
+    case D3DTSS_TEXCOORDINDEX:
       return value == stage;
-    case kAddress:
-    case kAddressU:
-    case kAddressV:
-      return value == kAddressWrap;
-    case kBorderColor:
-    case kMipMapLodBias:
-    case kMaxMipLevel:
-    case kTextureTransformFlags:
+    case D3DTSS_ADDRESS:
+    case D3DTSS_ADDRESSU:
+    case D3DTSS_ADDRESSV:
+      return value == D3DTADDRESS_WRAP;
+    case D3DTSS_BORDERCOLOR:
+    case D3DTSS_MIPMAPLODBIAS:
+    case D3DTSS_MAXMIPLEVEL:
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
       return value == 0;
-    case kMipFilter:
-      return value == kMipFilterNone;
-    case kMaxAnisotropy:
+    case D3DTSS_MIPFILTER:
+      return value == D3DTFP_NONE;
+    case D3DTSS_MAXANISOTROPY:
       return value == 1;
     case D3DTSS_MAGFILTER:
       return value == D3DTFG_POINT;

@@ -22,6 +22,15 @@ Status CreateRgbDevice(const std::shared_ptr<SoftwareSurface>& renderTarget,
   if (!renderTarget) return Status::InvalidObject;
   std::shared_ptr<SoftwareSurface> depth = renderTarget->attachedDepthBuffer();
   if (!depth) return Status::NoZBuffer;
+  // A surface keeps its size for life, so what the device may draw on is settled here.
+  const DDSURFACEDESC2& color_desc = renderTarget->description();
+  const DDSURFACEDESC2& depth_desc = depth->description();
+  if (color_desc.width < 1 || color_desc.height < 1) return Status::InvalidObject;
+  if (color_desc.width > device::kMaxTargetSize || color_desc.height > device::kMaxTargetSize)
+    return Status::UnsupportedFormat;
+  // The depth buffer must cover every pixel the target has.
+  if (depth_desc.width < color_desc.width || depth_desc.height < color_desc.height)
+    return Status::InvalidParams;
   device = std::make_shared<device::RgbDevice>(renderTarget, std::move(depth));
   return Status::Ok;
 }
@@ -86,18 +95,10 @@ RgbDevice::RgbDevice(std::shared_ptr<SoftwareSurface> target,
   math::IdentityMatrix(projection_);
 }
 
-Status RgbDevice::BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels) {
+void RgbDevice::BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels) {
   // Fetched per call: a flip swaps the memory behind the render target.
   color_pixels = target_->drawingPixels();
   depth_pixels = depth_buffer_->drawingPixels();
-  const PixelView& color = color_pixels.view;
-  const PixelView& depth = depth_pixels.view;
-  if (color.data == nullptr || depth.data == nullptr) return Status::InvalidObject;
-  if (color.width > kMaxTargetSize || color.height > kMaxTargetSize)
-    return Status::UnsupportedFormat;
-  // The depth buffer must cover every pixel the target has.
-  if (depth.width < color.width || depth.height < color.height) return Status::InvalidParams;
-  return Status::Ok;
 }
 
 Status RgbDevice::Clear(int32_t count, std::span<const D3DRECT> rects, int32_t flags, int32_t color,
@@ -106,7 +107,7 @@ Status RgbDevice::Clear(int32_t count, std::span<const D3DRECT> rects, int32_t f
   if (count < 0 || static_cast<size_t>(count) > rects.size()) return Status::InvalidParams;
   if ((flags & D3DCLEAR_ZBUFFER) != 0 && !(z >= 0.0f && z <= 1.0f)) return Status::InvalidParams;
   DrawingPixels color_pixels, depth_pixels;
-  if (Status status = BindPixels(color_pixels, depth_pixels); Failed(status)) return status;
+  BindPixels(color_pixels, depth_pixels);
   const PixelView& color_view = color_pixels.view;
 
   // No rectangles means the whole target, as the platform's callers expect of a count
@@ -200,7 +201,7 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
 
   DrawContext draw;
   DrawingPixels color_pixels, depth_pixels;
-  if (Status status = BindPixels(color_pixels, depth_pixels); Failed(status)) return status;
+  BindPixels(color_pixels, depth_pixels);
   draw.span.color = color_pixels.view;
   draw.span.depth = depth_pixels.view;
   draw.color_fill = color_pixels.fill;

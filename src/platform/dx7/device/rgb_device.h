@@ -54,7 +54,7 @@ class RgbDevice final : public Direct3DDevice7 {
     PixelView texture;  // the bound texture's memory, for its tiled copy
   };
 
-  Status BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);
+  void BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);
   void PrepareDraw(DrawContext& draw);
   void DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b, ClipVertex c);
   static void MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end);
