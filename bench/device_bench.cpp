@@ -29,7 +29,7 @@ std::shared_ptr<MemorySurface> PatternTexture(int32_t size, uint32_t seed) {
   std::mt19937 random(seed);
   for (int32_t y = 0; y < size; ++y)
     for (int32_t x = 0; x < size; ++x)
-      texture->at(x, y) = static_cast<uint16_t>(((x * 7) ^ (y * 13)) + (random() & 0x0821));
+      texture->Set(x, y, static_cast<uint16_t>(((x * 7) ^ (y * 13)) + (random() & 0x0821)));
   return texture;
 }
 
@@ -63,6 +63,12 @@ struct Rig {
     const D3DRECT whole[1] = {{0, 0, target->description().width, target->description().height}};
     Check(device->Clear(1, whole, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
   }
+  // The clear written out: a whole clear is only owed until somebody reads or draws.
+  void ClearAndPay() {
+    Clear();
+    target->Memory().Read();
+    target->attachedDepthBuffer()->Memory().Read();
+  }
 
   void Draw(int32_t type, const std::vector<D3DLVERTEX>& vertices) {
     Check(device->DrawPrimitive(type, D3DFVF_LVERTEX, vertices.data(),
@@ -74,14 +80,17 @@ D3DLVERTEX Vertex(float x, float y, float z, float tu, float tv) {
   return math::CreateD3DLVertex(x, y, z, kWhite, 1, tu, tv);
 }
 
-// The clear of colour and depth at the program's size, as every frame starts.
+// The clear of colour and depth at the program's size, as every frame starts: owed, as
+// the program's frame has it, or written out, as a reader of every pixel pays it.
 void BM_Clear(benchmark::State& state) {
+  const bool written = state.range(0) != 0;
   Rig rig(800, 600);
-  for (auto _ : state) rig.Clear();
+  for (auto _ : state) written ? rig.ClearAndPay() : rig.Clear();
   state.SetItemsProcessed(state.iterations() * 800 * 600);
-  state.SetLabel("pixels of colour and depth");
+  state.SetLabel(written ? "pixels of colour and depth, written"
+                         : "pixels of colour and depth, owed");
 }
-BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A quad 20 units ahead that covers the whole screen (x +-20, y +-20): one full-screen
 // fill per iteration in the state mix that the arguments name.
@@ -111,7 +120,7 @@ void BM_Fill(benchmark::State& state) {
   for (auto _ : state) {
     if (depth) {
       state.PauseTiming();
-      rig.Clear();
+      rig.ClearAndPay();
       state.ResumeTiming();
     }
     rig.Draw(D3DPT_TRIANGLESTRIP, quad);

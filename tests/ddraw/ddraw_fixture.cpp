@@ -40,6 +40,13 @@ std::shared_ptr<SoftwareSurface> Software(const SurfacePtr& surface) {
   return std::dynamic_pointer_cast<SoftwareSurface>(surface);
 }
 
+ConstPixelView ReadAll(const SurfacePtr& surface) { return Software(surface)->Memory().Read(); }
+
+PixelView WriteAll(const SurfacePtr& surface) {
+  memory::SurfaceMemory& memory = Software(surface)->Memory();
+  return memory.Write(RECT{0, 0, memory.Width(), memory.Height()});
+}
+
 void DDrawTest::SetUp() {
   dx_ = factory_.NewDirectX7();
   ASSERT_TRUE(dx_);

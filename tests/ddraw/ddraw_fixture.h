@@ -33,6 +33,9 @@ DDSURFACEDESC2 ColorDesc(int32_t width, int32_t height, int32_t caps = 0);
 DDSCAPS2 Caps(int32_t caps);
 
 std::shared_ptr<SoftwareSurface> Software(const SurfacePtr& surface);
+// Every pixel of a surface as its memory has them now, to read, or to write.
+ConstPixelView ReadAll(const SurfacePtr& surface);
+PixelView WriteAll(const SurfacePtr& surface);
 
 using support::ForeignSurface;
 

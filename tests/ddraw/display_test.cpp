@@ -54,14 +54,14 @@ TEST_F(DisplayTest, TheProgramsSetUpSequenceSucceedsAndClearFillsColourAndDepth)
   ASSERT_EQ(d3d->CreateDevice(guid, backBuffer_, device), Status::Ok);
 
   // Something in both buffers first, so the clear has work to show.
-  Software(backBuffer_)->pixels().row(300)[400] = 0xFFFF;
-  Software(zBuffer)->pixels().row(0)[0] = 7;
+  WriteAll(backBuffer_).row(300)[400] = 0xFFFF;
+  WriteAll(zBuffer).row(0)[0] = 7;
   const D3DRECT whole{0, 0, 800, 600};
   ASSERT_EQ(device->Clear(1, {&whole, 1}, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
             Status::Ok);
   // Fetched again, as every reader does: the clear may only be owed until then.
-  const PixelView color = Software(backBuffer_)->pixels();
-  const PixelView depth = Software(zBuffer)->pixels();
+  const ConstPixelView color = ReadAll(backBuffer_);
+  const ConstPixelView depth = ReadAll(zBuffer);
   for (int32_t y = 0; y < 600; ++y) {
     ASSERT_TRUE(std::all_of(color.row(y), color.row(y) + 800, [](uint16_t p) { return p == 0; }))
         << "colour row " << y;
@@ -155,23 +155,22 @@ TEST_F(DisplayTest, FlipPresentsTheBackBufferAndSwapsTheMemoryBehindBothSurfaces
     ASSERT_EQ(frame.height, 600);
     presented.assign(frame.pixels, frame.pixels + frame.pitch * frame.height);
   });
-  auto primary = Software(primary_);
-  auto back = Software(backBuffer_);
-  uint16_t* const firstBack = back->pixels().data;
-  uint16_t* const firstFront = primary->pixels().data;
+  const uint16_t* const firstBack = ReadAll(backBuffer_).data;
+  const uint16_t* const firstFront = ReadAll(primary_).data;
   ASSERT_NE(firstBack, firstFront);
 
-  back->pixels().row(10)[20] = 0x1234;
+  WriteAll(backBuffer_).row(10)[20] = 0x1234;
   ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   ASSERT_EQ(host_.framesPresented(), 1);
   EXPECT_EQ(presented[10 * 800 + 20], 0x1234);
-  EXPECT_EQ(primary->pixels().data, firstBack);
-  EXPECT_EQ(back->pixels().data, firstFront);
-  EXPECT_EQ(back->pixels().row(10)[20], 0) << "the back buffer now draws into the other memory";
+  EXPECT_EQ(ReadAll(primary_).data, firstBack);
+  EXPECT_EQ(ReadAll(backBuffer_).data, firstFront);
+  EXPECT_EQ(ReadAll(backBuffer_).row(10)[20], 0)
+      << "the back buffer now draws into the other memory";
 
   // The back buffer as explicit target, and no flags, are the same flip.
   ASSERT_EQ(primary_->Flip(backBuffer_, 0), Status::Ok);
-  EXPECT_EQ(back->pixels().data, firstBack);
+  EXPECT_EQ(ReadAll(backBuffer_).data, firstBack);
   EXPECT_EQ(presented[10 * 800 + 20], 0);
 
   EXPECT_EQ(backBuffer_->Flip(nullptr, DDFLIP_WAIT), Status::InvalidCaps);
@@ -197,7 +196,7 @@ TEST_F(DisplayTest, ReleasingDirectDrawGivesTheDisplayBackAndLosesTheChain) {
   EXPECT_EQ(backBuffer_->Blt(whole, picture, whole, DDBLT_WAIT), Status::SurfaceLost);
   EXPECT_EQ(host_.framesPresented(), 0);
   // The memory is the chain's, not DirectDraw's: still there to read and write.
-  Software(backBuffer_)->pixels().row(599)[799] = 1;
+  WriteAll(backBuffer_).row(599)[799] = 1;
   EXPECT_EQ(picture->Blt(whole, picture, whole, DDBLT_WAIT), Status::Ok);
 }
 

@@ -22,7 +22,7 @@ class HeldPictureTest : public DDrawTest {
     CreateChain();
     ASSERT_NO_FATAL_FAILURE(AttachDevice(backBuffer_, device_));
     background_ = CreateColor(40, 30);
-    const PixelView view = Software(background_)->pixels();
+    const PixelView view = WriteAll(background_);
     for (int32_t y = 0; y < view.height; ++y)
       for (int32_t x = 0; x < view.width; ++x)
         view.row(y)[x] = static_cast<uint16_t>(x * 2027 ^ y * 59);
@@ -64,14 +64,14 @@ class HeldPictureTest : public DDrawTest {
     std::shared_ptr<Direct3DDevice7> device;
     AttachDevice(target, device);
     DrawFrame(*device, *target, background_, frame);
-    const PixelView view = Software(target)->pixels();
+    const ConstPixelView view = ReadAll(target);
     return std::vector<uint16_t>(view.data, view.data + view.pitch * view.height);
   }
 
   std::vector<uint16_t> BackgroundOnly() {
     SurfacePtr target = CreateColor(800, 600);
     EXPECT_EQ(target->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
-    const PixelView view = Software(target)->pixels();
+    const ConstPixelView view = ReadAll(target);
     return std::vector<uint16_t>(view.data, view.data + view.pitch * view.height);
   }
 
@@ -80,11 +80,11 @@ class HeldPictureTest : public DDrawTest {
     ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   }
 
-  // Writes a pixel into the back buffer's memory behind the bookkeeping's back, far from
-  // every triangle: whether a copy puts the background back there shows whether it
-  // took that memory for holding the background still.
-  void PlantMarker() { Software(backBuffer_)->drawingPixels().view.row(590)[790] = 0xBEEF; }
-  bool MarkerSurvives() { return Software(backBuffer_)->readPixels().row(590)[790] == 0xBEEF; }
+  // Writes a pixel into the back buffer's memory behind its back, which no writer can,
+  // far from every triangle: whether a copy puts the background back there shows whether
+  // it took that memory for holding the background still.
+  void PlantMarker() { const_cast<uint16_t*>(ReadAll(backBuffer_).row(590))[790] = 0xBEEF; }
+  bool MarkerSurvives() { return ReadAll(backBuffer_).row(590)[790] == 0xBEEF; }
 
   std::shared_ptr<Direct3DDevice7> device_;
   SurfacePtr background_;
@@ -110,7 +110,7 @@ TEST_F(HeldPictureTest, OnlyWhatWasDrawnIsCopiedAgainAndAnyOtherWriteUndoesThat)
   EXPECT_TRUE(MarkerSurvives()) << "the copy rewrote memory that nothing had drawn on";
 
   // Memory handed out for writing may hold anything afterwards.
-  Software(backBuffer_)->pixels().row(10)[10] = 0x1234;
+  WriteAll(backBuffer_).row(10)[10] = 0x1234;
   PlantMarker();
   ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
   EXPECT_FALSE(MarkerSurvives());
@@ -126,7 +126,7 @@ TEST_F(HeldPictureTest, OnlyWhatWasDrawnIsCopiedAgainAndAnyOtherWriteUndoesThat)
     SCOPED_TRACE(other.name);
     ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
     PlantMarker();
-    if (other.change_source) Software(background_)->pixels().row(3)[4] ^= 0x0821;
+    if (other.change_source) WriteAll(background_).row(3)[4] ^= 0x0821;
     ASSERT_EQ(backBuffer_->Blt(other.dest, background_, kBackground, DDBLT_WAIT), Status::Ok);
     ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
     EXPECT_FALSE(MarkerSurvives());

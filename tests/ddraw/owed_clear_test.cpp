@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/dx7/device/create_device.h"
-#include "platform/dx7/memory/deferred_fill.h"
 #include "platform/dx7/pixel_format.h"
 #include "tests/ddraw/ddraw_fixture.h"
 
@@ -32,13 +31,10 @@ class OwedClearTest : public DDrawTest {
     ASSERT_EQ(device_->Clear(0, {}, D3DCLEAR_TARGET, kClearColor, 0, 0), Status::Ok);
   }
 
-  static bool Owes(const SurfacePtr& surface) {
-    const DrawingPixels drawing = Software(surface)->drawingPixels();
-    return drawing.fill != nullptr && drawing.fill->owed();
-  }
+  static bool Owes(const SurfacePtr& surface) { return Software(surface)->Memory().OwesFill(); }
 
   static std::vector<uint16_t> Pixels(const SurfacePtr& surface) {
-    const PixelView view = Software(surface)->pixels();
+    const ConstPixelView view = ReadAll(surface);
     std::vector<uint16_t> pixels;
     for (int32_t y = 0; y < view.height; ++y)
       pixels.insert(pixels.end(), view.row(y), view.row(y) + view.width);
@@ -47,7 +43,7 @@ class OwedClearTest : public DDrawTest {
 
   SurfacePtr PatternSurface(int32_t width, int32_t height) {
     SurfacePtr surface = CreateColor(width, height);
-    const PixelView view = Software(surface)->pixels();
+    const PixelView view = WriteAll(surface);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) view.row(y)[x] = static_cast<uint16_t>(x * 2027 ^ y * 59);
     return surface;
@@ -81,7 +77,7 @@ TEST_F(OwedClearTest, BltOverAnOwedClearShowsTheCopyAndTheClearAroundIt) {
     SurfacePtr source = PatternSurface(40, 30);
     // The same copy onto memory that already holds the clear's colour.
     SurfacePtr expected = CreateColor(200, 150);
-    const PixelView plain = Software(expected)->pixels();
+    const PixelView plain = WriteAll(expected);
     for (int32_t y = 0; y < plain.height; ++y) std::fill_n(plain.row(y), plain.width, kClear565);
     ASSERT_EQ(expected->Blt(c.dest, source, sourceRect, DDBLT_WAIT), Status::Ok);
 
@@ -103,7 +99,7 @@ TEST_F(OwedClearTest, BltFromASurfaceThatOwesItsClearCopiesTheClear) {
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == kClear565; }));
 
   // Onto itself, part over part: the copy reads the clear, not the memory beneath it.
-  const PixelView beneath = Software(source)->pixels();
+  const PixelView beneath = WriteAll(source);
   for (int32_t y = 0; y < beneath.height; ++y) std::fill_n(beneath.row(y), beneath.width, 0x0F0F);
   ClearColor();
   ASSERT_EQ(source->Blt(RECT{0, 0, 32, 24}, source, RECT{32, 24, 64, 48}, DDBLT_WAIT), Status::Ok);
@@ -126,7 +122,7 @@ TEST_F(OwedClearTest, TheFlippingChainsClearGoesWithItsMemory) {
   };
 
   // The back buffer's memory has something of its own before the clear is owed to it.
-  Software(backBuffer_)->pixels().row(10)[20] = 0x1234;
+  WriteAll(backBuffer_).row(10)[20] = 0x1234;
   ClearColor();
   ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   EXPECT_TRUE(all(presented, kClear565)) << "the presented memory pays what it owes";

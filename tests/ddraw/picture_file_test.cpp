@@ -54,7 +54,7 @@ TEST_F(PictureFileTest, AnAllZeroDescriptionKeepsThePicturesSizeAndColours) {
   std::vector<uint16_t> expected;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) expected.push_back(Pack565FromRgb8(Quadrant(x, y)));
-  EXPECT_EQ(CompareWithin(Software(surface)->pixels(), expected, 1), "");
+  EXPECT_EQ(CompareWithin(ReadAll(surface), expected, 1), "");
 }
 
 TEST_F(PictureFileTest, AGreyPictureIsExpandedToGreyRgb) {
@@ -67,7 +67,7 @@ TEST_F(PictureFileTest, AGreyPictureIsExpandedToGreyRgb) {
   SurfacePtr surface;
   ASSERT_EQ(Load("grey.jpg", {}, surface), Status::Ok);
   // Same tolerance as for colour: a flat block comes back within a few 8-bit units.
-  EXPECT_EQ(CompareWithin(Software(surface)->pixels(),
+  EXPECT_EQ(CompareWithin(ReadAll(surface),
                           std::vector<uint16_t>(64, Pack565FromRgb8({128, 128, 128})), 1),
             "");
 }
@@ -87,8 +87,7 @@ TEST_F(PictureFileTest, ASizeInTheDescriptionScalesThePictureBilinearly) {
   dx7::ddraw::RgbPicture decoded;
   ASSERT_EQ(dx7::ddraw::DecodeJpeg(jpeg_, decoded), Status::Ok);
   const auto source = [&](int32_t x, int32_t y) { return decoded.pixels[y * kSide + x]; };
-  EXPECT_EQ(CompareWithin(Software(surface)->pixels(), ReferenceStretch(source, 16, 16, 64, 40), 1),
-            "");
+  EXPECT_EQ(CompareWithin(ReadAll(surface), ReferenceStretch(source, 16, 16, 64, 40), 1), "");
 }
 
 TEST_F(PictureFileTest, TheProgramsTextureDescriptionGivesAManagedTextureTheDeviceTakes) {

@@ -53,7 +53,7 @@ std::vector<uint16_t> ReferenceStretch(const SourcePixel& source, int32_t source
   return out;
 }
 
-std::string CompareWithin(const dx7::PixelView& actual, const std::vector<uint16_t>& expected,
+std::string CompareWithin(const dx7::ConstPixelView& actual, const std::vector<uint16_t>& expected,
                           int steps) {
   int differing = 0, largest = 0;
   std::ostringstream first;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dx7/pixel_format.h"
-#include "platform/dx7/software_surface.h"
+#include "platform/dx7/pixel_view.h"
 
 namespace ddraw_test {
 
@@ -21,7 +21,7 @@ std::vector<uint16_t> ReferenceStretch(const SourcePixel& source, int32_t source
 // Empty when every pixel of `actual`, as large as the stretch made, is within
 // `steps` 5-6-5 steps of `expected` in each channel; otherwise how many are not, the
 // first of them and the largest difference.
-std::string CompareWithin(const dx7::PixelView& actual, const std::vector<uint16_t>& expected,
+std::string CompareWithin(const dx7::ConstPixelView& actual, const std::vector<uint16_t>& expected,
                           int steps);
 
 }  // namespace ddraw_test

@@ -17,14 +17,14 @@ class StretchTest : public DDrawTest {
  protected:
   SurfacePtr RandomSurface(int32_t width, int32_t height) {
     SurfacePtr surface = CreateColor(width, height);
-    const PixelView view = Software(surface)->pixels();
+    const PixelView view = WriteAll(surface);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) view.row(y)[x] = static_cast<uint16_t>(random_());
     return surface;
   }
   SurfacePtr FilledSurface(int32_t width, int32_t height, uint16_t value) {
     SurfacePtr surface = CreateColor(width, height);
-    const PixelView view = Software(surface)->pixels();
+    const PixelView view = WriteAll(surface);
     for (int32_t y = 0; y < height; ++y) std::fill_n(view.row(y), width, value);
     return surface;
   }
@@ -32,17 +32,17 @@ class StretchTest : public DDrawTest {
   std::mt19937 random_{kSeed};
 };
 
-PixelView SubView(const PixelView& view, const RECT& r) {
-  return PixelView{view.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, view.pitch};
+ConstPixelView SubView(const ConstPixelView& view, const RECT& r) {
+  return {view.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, view.pitch};
 }
 
-SourcePixel PixelsOf(const PixelView& view, const RECT& rect) {
+SourcePixel PixelsOf(const ConstPixelView& view, const RECT& rect) {
   return [view, rect](int32_t x, int32_t y) {
     return Unpack565(view.row(rect.top + y)[rect.left + x]);
   };
 }
 
-int CountOutside(const PixelView& view, const RECT& r, uint16_t value) {
+int CountOutside(const ConstPixelView& view, const RECT& r, uint16_t value) {
   int count = 0;
   for (int32_t y = 0; y < view.height; ++y)
     for (int32_t x = 0; x < view.width; ++x) {
@@ -77,10 +77,10 @@ TEST_F(StretchTest, MatchesTheDoubleStretchWithinOneStep) {
     SurfacePtr dest = FilledSurface(c.destWidth, c.destHeight, kUntouched);
     ASSERT_EQ(dest->Blt(c.destRect, source, c.sourceRect, DDBLT_WAIT), Status::Ok);
 
-    const PixelView destView = Software(dest)->pixels();
+    const ConstPixelView destView = ReadAll(dest);
     const RECT& d = c.destRect;
     const std::vector<uint16_t> expected = ReferenceStretch(
-        PixelsOf(Software(source)->pixels(), c.sourceRect), c.sourceRect.right - c.sourceRect.left,
+        PixelsOf(ReadAll(source), c.sourceRect), c.sourceRect.right - c.sourceRect.left,
         c.sourceRect.bottom - c.sourceRect.top, d.right - d.left, d.bottom - d.top);
     EXPECT_EQ(CompareWithin(SubView(destView, d), expected, c.steps), "");
     const int outside = c.destWidth * c.destHeight - (d.right - d.left) * (d.bottom - d.top);
@@ -90,13 +90,12 @@ TEST_F(StretchTest, MatchesTheDoubleStretchWithinOneStep) {
 
 TEST_F(StretchTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasBefore) {
   SurfacePtr surface = RandomSurface(64, 64);
-  const PixelView view = Software(surface)->pixels();
-  const std::vector<uint16_t> before(view.data, view.data + 64 * 64);
+  const std::vector<uint16_t> before(ReadAll(surface).data, ReadAll(surface).data + 64 * 64);
   const RECT from{0, 0, 48, 48};
   const RECT to{8, 8, 64, 64};
   ASSERT_EQ(surface->Blt(to, surface, from, 0), Status::Ok);
-  const PixelView original{const_cast<uint16_t*>(before.data()), 64, 64, 64};
-  EXPECT_EQ(CompareWithin(SubView(view, to),
+  const ConstPixelView original{before.data(), 64, 64, 64};
+  EXPECT_EQ(CompareWithin(SubView(ReadAll(surface), to),
                           ReferenceStretch(PixelsOf(original, from), 48, 48, 56, 56), 1),
             "");
 }
@@ -132,7 +131,7 @@ TEST_F(StretchTest, BadRectanglesFlagsAndSurfacesAreRefused) {
   ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(32, 32), zBuffer), Status::Ok);
   EXPECT_EQ(dest->Blt(whole64, zBuffer, whole32, DDBLT_WAIT), Status::InvalidCaps);
   EXPECT_EQ(zBuffer->Blt(whole32, source, whole32, DDBLT_WAIT), Status::InvalidCaps);
-  EXPECT_EQ(CountOutside(Software(dest)->pixels(), RECT{}, kUntouched), 64 * 48)
+  EXPECT_EQ(CountOutside(ReadAll(dest), RECT{}, kUntouched), 64 * 48)
       << "a refused copy writes nothing";
 }
 

@@ -161,7 +161,7 @@ TEST_F(SurfaceTest, MadeSurfacesDescribeThemselves) {
       EXPECT_EQ(desc.pixelFormat.gBitMask, 0x07E0) << e.name;
       EXPECT_EQ(desc.pixelFormat.bBitMask, 0x001F) << e.name;
     }
-    const PixelView view = Software(e.surface)->pixels();
+    const ConstPixelView view = ReadAll(e.surface);
     EXPECT_EQ(view.width, e.width) << e.name;
     EXPECT_EQ(view.height, e.height) << e.name;
   }
@@ -239,9 +239,10 @@ TEST_F(SurfaceTest, ColourKeysAreSourceKeysIn565) {
   EXPECT_EQ(Software(texture)->sourceColorKey()->high, 0xF81F) << "a refused key changes nothing";
 }
 
-// Whoever keeps a copy of a surface's pixels trusts it while the content version stays
-// the same, so every way of writing the pixels must move it on, and reading must not.
-TEST_F(SurfaceTest, ContentVersionMovesWhereverThePixelsMayBeWritten) {
+// Whoever keeps a copy of a surface's pixels trusts it while the version of its memory
+// stays the same, so every way of writing the pixels must move it on, reading must not,
+// and a flip, which trades the memories behind the surfaces, must show another.
+TEST_F(SurfaceTest, TheVersionMovesWhereverThePixelsMayBeWritten) {
   CreateChain();
   SurfacePtr texture = CreateColor(64, 64, DDSCAPS_TEXTURE);
   SurfacePtr other = CreateColor(64, 64);
@@ -252,9 +253,14 @@ TEST_F(SurfaceTest, ContentVersionMovesWhereverThePixelsMayBeWritten) {
     std::vector<SurfacePtr> moved, kept;
   };
   const Step steps[] = {
-      {"read", [&] { Software(texture)->readPixels(); }, {}, {texture}},
-      {"pixels", [&] { Software(texture)->pixels(); }, {texture}, {}},
-      {"drawing pixels", [&] { Software(texture)->drawingPixels(); }, {texture}, {}},
+      {"read", [&] { ReadAll(texture); }, {}, {texture}},
+      {"write", [&] { WriteAll(texture); }, {texture}, {}},
+      {"a span", [&] { Software(texture)->Memory().WriteSpan(5, 10, 20); }, {texture}, {}},
+      {"a fill owed over all of it",
+       [&] { Software(texture)->Memory().Fill(whole, 0x1234); },
+       {texture},
+       {}},
+      {"a read that pays the fill", [&] { ReadAll(texture); }, {}, {texture}},
       {"copy from",
        [&] { ASSERT_EQ(other->Blt(whole, texture, whole, 0), Status::Ok); },
        {other},
@@ -271,7 +277,7 @@ TEST_F(SurfaceTest, ContentVersionMovesWhereverThePixelsMayBeWritten) {
   for (const Step& step : steps) {
     auto versions = [](const std::vector<SurfacePtr>& surfaces) {
       std::vector<uint64_t> out;
-      for (const SurfacePtr& s : surfaces) out.push_back(Software(s)->contentVersion());
+      for (const SurfacePtr& s : surfaces) out.push_back(Software(s)->Memory().Version());
       return out;
     };
     const std::vector<uint64_t> moved = versions(step.moved), kept = versions(step.kept);

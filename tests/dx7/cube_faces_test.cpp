@@ -35,7 +35,8 @@ D3DMATRIX FrameWorld(int degrees, int x, int y) {
 }
 
 int DepthWritten(const MemorySurface& depth) {
-  return static_cast<int>(std::count_if(depth.data().begin(), depth.data().end(),
+  const ConstPixelView view = depth.Read();
+  return static_cast<int>(std::count_if(view.data, view.data + view.pitch * view.height,
                                         [](uint16_t z) { return z != 0xFFFF; }));
 }
 

@@ -53,7 +53,7 @@ TEST(DeferredFillTest, PaysWholeChunksOfWhatItIsAskedForAndNothingElse) {
       fill.Owe(memory.view, kOwed);
       std::vector<bool> paid(150 * 4, false);
       for (const Span& s : c.spans) {
-        fill.MakeRealRow(memory.view, s.y, s.x_begin, s.x_end);
+        fill.MakeReal(memory.view, s.x_begin, s.x_end, s.y, s.y + 1);
         const int32_t first = s.x_begin / kChunk * kChunk;
         const int32_t last = std::min((s.x_end + kChunk - 1) / kChunk * kChunk, 150);
         for (int32_t x = first; x < last; ++x) paid[s.y * 150 + x] = true;
@@ -79,9 +79,9 @@ TEST(DeferredFillTest, AFreshFillIsOwedEverywhereAgainAndAForgottenOneNowhere) {
   Memory memory(150);
   DeferredFill fill;
   fill.Owe(memory.view, kOwed);
-  fill.MakeRealRow(memory.view, 1, 0, 150);
+  fill.MakeReal(memory.view, 0, 150, 1, 2);
   fill.Owe(memory.view, 0x0F0F);
-  fill.MakeRealRow(memory.view, 2, 0, 1);
+  fill.MakeReal(memory.view, 0, 1, 2, 3);
   EXPECT_EQ(memory.view.row(1)[0], kOwed) << "paid by the first fill, not yet by the second";
   EXPECT_EQ(memory.view.row(2)[0], 0x0F0F);
   fill.MakeRealAll(memory.view);
@@ -99,14 +99,15 @@ TEST(DeferredFillTest, AFreshFillIsOwedEverywhereAgainAndAForgottenOneNowhere) {
                           [](uint16_t p) { return p == kStale; }));
 }
 
-// The same steps on a target and depth buffer that write their clears and on a pair
-// that owes them; afterwards both must hold the same colour and depth, pixel for pixel.
+// The same steps on a target and depth buffer whose clears are paid as soon as each step
+// is done and on a pair that owes them until the spans need their pixels; afterwards both
+// must hold the same colour and depth, pixel for pixel.
 using Step = std::function<void(Direct3DDevice7&)>;
 
 std::shared_ptr<MemorySurface> PatternTexture() {
   auto texture = std::make_shared<MemorySurface>(64, 64);
   for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 64; ++x) texture->at(x, y) = static_cast<uint16_t>(x * 977 ^ y * 131);
+    for (int32_t x = 0; x < 64; ++x) texture->Set(x, y, static_cast<uint16_t>(x * 977 ^ y * 131));
   return texture;
 }
 
@@ -118,7 +119,7 @@ struct Drawn {
 
 Drawn RunSteps(bool owe_clears, const std::vector<Step>& steps) {
   Drawn run;
-  run.target = MemorySurface::WithDepth(800, 600, owe_clears);
+  run.target = MemorySurface::WithDepth(800, 600);
   std::shared_ptr<Direct3DDevice7> device;
   EXPECT_EQ(CreateRgbDevice(run.target, device), Status::Ok);
   EXPECT_TRUE(SetProgramCamera(*device));
@@ -127,13 +128,16 @@ Drawn RunSteps(bool owe_clears, const std::vector<Step>& steps) {
   EXPECT_EQ(device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), Status::Ok);
   EXPECT_EQ(device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR), Status::Ok);
   EXPECT_EQ(device->BeginScene(), Status::Ok);
-  for (const Step& step : steps) step(*device);
-  const DrawingPixels depth = run.target->depth()->drawingPixels();
-  run.depth_still_owed = depth.fill != nullptr && depth.fill->owed();
-  const PixelView color_view = run.target->pixels();
-  const PixelView depth_view = run.target->depth()->pixels();
-  run.color.assign(color_view.data, color_view.data + color_view.width * color_view.height);
-  run.depth.assign(depth_view.data, depth_view.data + depth_view.width * depth_view.height);
+  for (const Step& step : steps) {
+    step(*device);
+    if (!owe_clears) {
+      run.target->Read();
+      run.target->depth()->Read();
+    }
+  }
+  run.depth_still_owed = run.target->depth()->Memory().OwesFill();
+  run.color = run.target->Pixels();
+  run.depth = run.target->depth()->Pixels();
   return run;
 }
 

@@ -61,7 +61,7 @@ class DeviceTest : public ::testing::Test {
 
   int CountPixels(uint16_t value) const {
     int n = 0;
-    for (uint16_t p : target_->data()) n += p == value;
+    for (uint16_t p : target_->Pixels()) n += p == value;
     return n;
   }
 

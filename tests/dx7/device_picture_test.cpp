@@ -207,7 +207,7 @@ TEST_F(DeviceTest, DepthTestPerFunction) {
 std::shared_ptr<MemorySurface> CoordinateTexture() {
   auto texture = std::make_shared<MemorySurface>(64, 64);
   for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 64; ++x) texture->at(x, y) = Pack565(x / 2, y, 0);
+    for (int32_t x = 0; x < 64; ++x) texture->Set(x, y, Pack565(x / 2, y, 0));
   return texture;
 }
 
@@ -238,7 +238,7 @@ TEST_F(DeviceTest, TexturingIsPerspectiveCorrectOnARecedingFloor) {
 
 TEST_F(DeviceTest, ColourKeyLeavesKeyedTexelsUndrawnOnlyWhileOn) {
   auto texture = std::make_shared<MemorySurface>(2, 2, Pack565(0, 0, 31));
-  texture->at(0, 0) = 0;  // black, the key
+  texture->Set(0, 0, 0);  // black, the key
   texture->setKey(0, 0);
   ASSERT_EQ(device_->SetTexture(0, texture), Status::Ok);
   const D3DRECT whole[1] = {{0, 0, 800, 600}};
@@ -356,9 +356,9 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
       ASSERT_EQ(rgb->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, triangles.data(),
                                    static_cast<int32_t>(triangles.size()), 0),
                 Status::Ok);
-      pictures[path] = target->data();
-      pictures[path].insert(pictures[path].end(), target->depth()->data().begin(),
-                            target->depth()->data().end());
+      pictures[path] = target->Pixels();
+      const std::vector<uint16_t> depth = target->depth()->Pixels();
+      pictures[path].insert(pictures[path].end(), depth.begin(), depth.end());
     }
     for (Path fast : {kTable, kNarrowest}) {
       int differ = 0, first = -1;

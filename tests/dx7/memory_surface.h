@@ -1,7 +1,6 @@
-// A SoftwareSurface over plain memory, for driving the device without DirectDraw. It
-// writes every clear at once unless asked to owe whole-surface clears as DirectDraw's
-// surfaces do; at() and data() then read the memory as it is, so such tests read
-// through pixels().
+// A SoftwareSurface over memory of its own, for driving the device without DirectDraw.
+// Its memory is the one DirectDraw's surfaces have, so it owes whole clears as they do;
+// at(), Read() and Pixels() read through it, paying what is owed.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +9,16 @@
 #include <vector>
 
 #include "platform/dx7/constants.h"
-#include "platform/dx7/memory/deferred_fill.h"
+#include "platform/dx7/memory/surface_memory.h"
 #include "platform/dx7/software_surface.h"
 
 namespace dx7::testing {
 
 class MemorySurface : public SoftwareSurface {
  public:
-  MemorySurface(int32_t width, int32_t height, uint16_t fill = 0)
-      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {
+  // Every pixel `fill`, owed as a clear of the whole surface would be.
+  MemorySurface(int32_t width, int32_t height, uint16_t fill = 0) : memory_(width, height) {
+    if (fill != 0) memory_.Fill(RECT{0, 0, width, height}, fill);
     desc_.width = width;
     desc_.height = height;
     desc_.pitch = width * 2;
@@ -26,42 +26,33 @@ class MemorySurface : public SoftwareSurface {
     desc_.pixelFormat.rgbBitCount = 16;
   }
 
-  static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height,
-                                                  bool owe_clears = false) {
-    return WithDepth(width, height, width, height, owe_clears);
+  // A render target with a depth buffer of its own size, or of another.
+  static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height) {
+    return WithDepth(width, height, width, height);
   }
   static std::shared_ptr<MemorySurface> WithDepth(int32_t width, int32_t height,
-                                                  int32_t depth_width, int32_t depth_height,
-                                                  bool owe_clears = false) {
+                                                  int32_t depth_width, int32_t depth_height) {
     auto target = std::make_shared<MemorySurface>(width, height);
     target->depth_ = std::make_shared<MemorySurface>(depth_width, depth_height, uint16_t{0xFFFF});
     target->depth_->desc_.pixelFormat.flags = DDPF_ZBUFFER;
-    target->owes_clears_ = target->depth_->owes_clears_ = owe_clears;
     return target;
   }
 
-  uint16_t at(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  uint16_t& at(int32_t x, int32_t y) {
-    ++version_;
-    return pixels_[static_cast<size_t>(y) * width_ + x];
+  // Reading pays what the memory owes, which changes no pixel as a reader sees it.
+  uint16_t at(int32_t x, int32_t y) const { return memory_.Read().row(y)[x]; }
+  ConstPixelView Read() const { return memory_.Read(); }
+  // Every pixel, rows top to bottom.
+  std::vector<uint16_t> Pixels() const {
+    const ConstPixelView view = memory_.Read();
+    return std::vector<uint16_t>(view.data, view.data + view.pitch * view.height);
   }
-  const std::vector<uint16_t>& data() const { return pixels_; }
+  void Set(int32_t x, int32_t y, uint16_t value) {
+    *memory_.Write(RECT{x, y, x + 1, y + 1}).data = value;
+  }
   std::shared_ptr<MemorySurface> depth() const { return depth_; }
   void setKey(uint16_t low, uint16_t high) { key_ = ColorKeyRange{low, high}; }
 
-  PixelView pixels() override {
-    ++version_;
-    return readPixels();
-  }
-  PixelView readPixels() override {
-    fill_.MakeRealAll(view());
-    return view();
-  }
-  DrawingPixels drawingPixels() override {
-    ++version_;
-    return {view(), owes_clears_ ? &fill_ : nullptr};
-  }
-  uint64_t contentVersion() const override { return version_; }
+  memory::SurfaceMemory& Memory() override { return memory_; }
   const DDSURFACEDESC2& description() const override { return desc_; }
   std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depth_; }
   std::optional<ColorKeyRange> sourceColorKey() const override { return key_; }
@@ -79,16 +70,10 @@ class MemorySurface : public SoftwareSurface {
   Status Flip(const SurfacePtr&, int32_t) override { return Status::InvalidCaps; }
 
  private:
-  PixelView view() { return {pixels_.data(), width_, height_, width_}; }
-
-  int32_t width_, height_;
-  std::vector<uint16_t> pixels_;
+  mutable memory::SurfaceMemory memory_;
   DDSURFACEDESC2 desc_;
   std::shared_ptr<MemorySurface> depth_;
   std::optional<ColorKeyRange> key_;
-  bool owes_clears_ = false;
-  memory::DeferredFill fill_;
-  uint64_t version_ = 1;  // moves on wherever the memory may be written
 };
 
 }  // namespace dx7::testing

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/headless_program/headless_program.h"
 #include "tests/support/temp_folder.h"
+#include "tools/headless_program/headless_program.h"
 
 namespace {
 

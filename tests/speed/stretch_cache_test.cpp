@@ -3,11 +3,13 @@
 // destination itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "platform/dx7/ddraw/stretch.h"
+#include "platform/dx7/memory/surface_memory.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ struct Picture {
   }
   PixelView view() { return {pixels.data(), width, height, width}; }
 };
+
+// A surface's memory holding the picture.
+void Paint(dx7::memory::SurfaceMemory& memory, const Picture& picture) {
+  std::copy(picture.pixels.begin(), picture.pixels.end(),
+            memory.Write(RECT{0, 0, picture.width, picture.height}).data);
+}
+
+std::vector<uint16_t> PixelsOf(dx7::memory::SurfaceMemory& memory) {
+  const dx7::ConstPixelView view = memory.Read();
+  return std::vector<uint16_t>(view.data, view.data + view.pitch * view.height);
+}
 
 TEST(StretchCache, GivesWhatAFreshStretchGivesAfterAnyChange) {
   Picture source(40, 30, 1);
@@ -44,24 +57,28 @@ TEST(StretchCache, GivesWhatAFreshStretchGivesAfterAnyChange) {
   };
   for (const Step& step : steps) {
     if (step.changed_pixel >= 0) source.pixels[step.changed_pixel] ^= 0x0821;
-    Picture cached(200, 200, 2), fresh(200, 200, 2);
-    dx7::memory::HeldPicture held;  // of new memory: nothing known
-    cache.Blt(source.view(), step.from, cached.view(), step.to, held);
+    Picture fresh(200, 200, 2);
+    dx7::memory::SurfaceMemory cached(200, 200);
+    Paint(cached, fresh);
+    cache.Blt(source.view(), step.from, cached, step.to);
     dx7::ddraw::StretchBlt(source.view(), step.from, fresh.view(), step.to);
-    EXPECT_EQ(cached.pixels, fresh.pixels) << step.name;
+    EXPECT_EQ(PixelsOf(cached), fresh.pixels) << step.name;
   }
 }
 
 TEST(StretchCache, ACopyWithinOneSurfaceRepeatedReadsTheSourceAsItIsNow) {
-  Picture cached(64, 64, 3);
-  Picture fresh = cached;
+  Picture fresh(64, 64, 3);
+  dx7::memory::SurfaceMemory cached(64, 64);
+  Paint(cached, fresh);
   dx7::ddraw::StretchCache cache;
-  dx7::memory::HeldPicture held;
   const RECT from{0, 0, 32, 32}, to{16, 16, 64, 64};
   for (int i = 0; i < 3; ++i) {
-    cache.Blt(cached.view(), from, cached.view(), to, held);
-    dx7::ddraw::StretchBlt(fresh.view(), from, fresh.view(), to);
-    EXPECT_EQ(cached.pixels, fresh.pixels) << "copy " << i + 1;
+    cache.Blt(cached.Read(), from, cached, to);
+    // The fresh copy takes its source out first, as it was before the copy.
+    Picture source(32, 32, 0);
+    for (int32_t y = 0; y < 32; ++y) std::copy_n(fresh.view().row(y), 32, source.view().row(y));
+    dx7::ddraw::StretchBlt(source.view(), from, fresh.view(), to);
+    EXPECT_EQ(PixelsOf(cached), fresh.pixels) << "copy " << i + 1;
   }
 }
 

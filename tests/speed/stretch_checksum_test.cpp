@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "tools/headless_program/headless_program.h"
 #include "platform/dx7/ddraw/stretch.h"
+#include "tools/headless_program/headless_program.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ std::shared_ptr<MemorySurface> RandomTexture(int32_t size, uint32_t seed) {
   auto texture = std::make_shared<MemorySurface>(size, size);
   std::mt19937 random(seed);
   for (int32_t y = 0; y < size; ++y)
-    for (int32_t x = 0; x < size; ++x) texture->at(x, y) = static_cast<uint16_t>(random());
+    for (int32_t x = 0; x < size; ++x) texture->Set(x, y, static_cast<uint16_t>(random()));
   return texture;
 }
 
@@ -74,8 +74,8 @@ std::vector<uint16_t> DrawSquare(const Rig& rig, const SurfacePtr& texture, cons
                                 math::CreateD3DLVertex(scene.x0, -15, -12, scene.colour, 1, 0, s),
                                 math::CreateD3DLVertex(scene.x1, -15, -8, scene.colour, 1, s, s)};
   EXPECT_EQ(device.DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, square, 4, 0), Status::Ok);
-  std::vector<uint16_t> pixels = rig.target->data();
-  const std::vector<uint16_t>& depth = rig.target->depth()->data();
+  std::vector<uint16_t> pixels = rig.target->Pixels();
+  const std::vector<uint16_t> depth = rig.target->depth()->Pixels();
   pixels.insert(pixels.end(), depth.begin(), depth.end());
   return pixels;
 }
@@ -118,7 +118,10 @@ TEST(VectorSpan, FollowsTexturesThatChangeAndMoreTexturesThanAreKept) {
       EXPECT_EQ(DrawSquare(vector, textures[t], scene), DrawSquare(general, textures[t], scene))
           << "round " << round << ", texture " << t;
     }
-    for (int32_t y = 0; y < 64; ++y) textures[round * 4]->at(y, y) ^= 0x5555;
+    for (int32_t y = 0; y < 64; ++y) {
+      MemorySurface& changed = *textures[round * 4];
+      changed.Set(y, y, changed.at(y, y) ^ 0x5555);
+    }
   }
 }
 

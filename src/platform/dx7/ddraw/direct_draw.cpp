@@ -67,11 +67,7 @@ Status DirectDraw::CreatePrimaryChain(const SurfaceRequest& request, SurfacePtr&
   if (!display_->modeTaken()) return Status::NoDisplay;
   const DDSURFACEDESC2 front = DescribeSurface(request, Display::kWidth, Display::kHeight);
   return Allocate([&] {
-    auto chain = std::make_shared<FlipChain>();
-    chain->display = display_;
-    chain->tenure = display_->tenure();
-    for (auto& buffer : chain->buffers)
-      buffer.assign(static_cast<size_t>(Display::kWidth) * Display::kHeight, 0);
+    auto chain = std::make_shared<FlipChain>(display_);
     auto primary = std::make_shared<Surface>(front, chain, /*front=*/true);
     primary->SetBackBuffer(
         std::make_shared<Surface>(BackBufferDescription(front), chain, /*front=*/false));
@@ -93,7 +89,7 @@ Status DirectDraw::CreateSurfaceFromFile(const std::string& path, const DDSURFAC
   const int32_t height = request.height != 0 ? request.height : picture.height;
   return Allocate([&] {
     auto made = std::make_shared<Surface>(DescribeSurface(request, width, height));
-    StretchPicture(picture, made->pixels());
+    StretchPicture(picture, made->Memory().Write(RECT{0, 0, width, height}));
     surface = std::move(made);
   });
 }

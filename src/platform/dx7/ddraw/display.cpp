@@ -21,7 +21,7 @@ void Display::GiveBack() {
   host_.GiveBackDisplay();
 }
 
-void Display::Present(const PixelView& frame) {
+void Display::Present(const ConstPixelView& frame) {
   host_.Present(host::Frame{frame.data, frame.width, frame.height, frame.pitch});
 }
 

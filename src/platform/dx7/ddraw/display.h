@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/dx7/software_surface.h"
+#include "platform/dx7/pixel_view.h"
 #include "platform/dx7/status.h"
 #include "platform/host/host.h"
 
@@ -37,7 +37,7 @@ class Display {
   bool Holds(uint64_t tenure) const { return taken_ && tenure == tenure_; }
 
   void GiveBack();
-  void Present(const PixelView& frame);
+  void Present(const ConstPixelView& frame);
 
  private:
   host::Host& host_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 
-#include "platform/dx7/memory/bulk_store.h"
 #include "platform/dx7/processor.h"
 #include "platform/host/scaling/sample_map.h"
 
@@ -137,23 +136,16 @@ void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
   }
 }
 
-PixelView SubView(const PixelView& view, const RECT& rect) {
-  return PixelView{view.row(rect.top) + rect.left, rect.right - rect.left, rect.bottom - rect.top,
-                   view.pitch};
+template <typename Pixel>
+BasicPixelView<Pixel> SubView(const BasicPixelView<Pixel>& view, const RECT& rect) {
+  return {view.row(rect.top) + rect.left, rect.right - rect.left, rect.bottom - rect.top,
+          view.pitch};
 }
 
-void CopyOut(const PixelView& from, std::vector<uint16_t>& to) {
+void CopyOut(const ConstPixelView& from, std::vector<uint16_t>& to) {
   to.resize(static_cast<size_t>(from.width) * from.height);
   for (int32_t y = 0; y < from.height; ++y)
     std::copy_n(from.row(y), from.width, to.data() + static_cast<size_t>(y) * from.width);
-}
-
-void CopyIn(const std::vector<uint16_t>& from, const PixelView& to) {
-  // A whole surface is one run, which at large sizes is stored past the caches.
-  if (to.pitch == to.width) return memory::CopyPixels(from.data(), from.size(), to.data);
-  for (int32_t y = 0; y < to.height; ++y)
-    memory::CopyPixels(from.data() + static_cast<size_t>(y) * to.width,
-                       static_cast<size_t>(to.width), to.row(y));
 }
 
 }  // namespace
@@ -165,27 +157,19 @@ void StretchPicture(const RgbPicture& picture, const PixelView& dest) {
   Stretch(picture.width, picture.height, rows, dest);
 }
 
-void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
+void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const PixelView& dest,
                 const RECT& destRect) {
-  const PixelView from = SubView(source, sourceRect);
-  // Source rows are read while destination rows are being written, so when both share
-  // memory the source is copied out first: no written pixel is read back as source.
-  std::vector<uint16_t> copy;
-  PixelView stable = from;
-  if (source.data == dest.data) {
-    CopyOut(from, copy);
-    stable = PixelView{copy.data(), from.width, from.height, from.width};
-  }
+  const ConstPixelView from = SubView(source, sourceRect);
   std::vector<Rgb8> widened(static_cast<size_t>(from.width));
   const RowSource rows = [&](int32_t y) {
-    const uint16_t* texels = stable.row(y);
-    for (int32_t x = 0; x < stable.width; ++x) widened[x] = Unpack565(texels[x]);
+    const uint16_t* texels = from.row(y);
+    for (int32_t x = 0; x < from.width; ++x) widened[x] = Unpack565(texels[x]);
     return widened.data();
   };
   Stretch(from.width, from.height, rows, SubView(dest, destRect));
 }
 
-bool StretchCache::Holds(const PixelView& from, int32_t destWidth, int32_t destHeight) const {
+bool StretchCache::Holds(const ConstPixelView& from, int32_t destWidth, int32_t destHeight) const {
   if (from.width != sourceWidth_ || from.height != sourceHeight_ || destWidth != destWidth_ ||
       destHeight != destHeight_)
     return false;
@@ -196,34 +180,24 @@ bool StretchCache::Holds(const PixelView& from, int32_t destWidth, int32_t destH
   return true;
 }
 
-void StretchCache::Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
-                       const RECT& destRect, memory::HeldPicture& held) {
-  const PixelView from = SubView(source, sourceRect);
-  const PixelView to = SubView(dest, destRect);
-  const bool whole = to.width == dest.width && to.height == dest.height;
-  if (Holds(from, to.width, to.height)) {
-    if (whole && held.Holds(this, version_, to.width, to.height)) {
-      return held.Restore([&](int32_t y, int32_t begin, int32_t end) {
-        memory::CopyPixels(result_.data() + static_cast<size_t>(y) * to.width + begin,
-                           static_cast<size_t>(end - begin), to.row(y) + begin);
-      });
-    }
-    CopyIn(result_, to);
-  } else {
-    // Taken before the stretch, which may write over the source when both share memory.
+void StretchCache::Blt(const ConstPixelView& source, const RECT& sourceRect,
+                       memory::SurfaceMemory& dest, const RECT& destRect) {
+  const ConstPixelView from = SubView(source, sourceRect);
+  const int32_t width = destRect.right - destRect.left;
+  const int32_t height = destRect.bottom - destRect.top;
+  if (!Holds(from, width, height)) {
+    // The result is made apart from the destination, which may be the source's memory.
     CopyOut(from, source_);
-    StretchBlt(source, sourceRect, dest, destRect);
-    CopyOut(to, result_);
+    result_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    StretchBlt(source, sourceRect, PixelView{result_.data(), width, height, width},
+               RECT{0, 0, width, height});
     sourceWidth_ = from.width;
     sourceHeight_ = from.height;
-    destWidth_ = to.width;
-    destHeight_ = to.height;
+    destWidth_ = width;
+    destHeight_ = height;
     ++version_;
   }
-  if (whole)
-    held.Hold(this, version_, to.width, to.height);
-  else
-    held.Forget();
+  dest.CopyPicture(destRect, result_.data(), this, version_);
 }
 
 }  // namespace dx7::ddraw

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dx7/memory/held_picture.h"
+#include "platform/dx7/memory/surface_memory.h"
 #include "platform/dx7/pixel_format.h"
+#include "platform/dx7/pixel_view.h"
 #include "platform/dx7/records.h"
-#include "platform/dx7/software_surface.h"
 
 namespace dx7::ddraw {
 
@@ -24,23 +24,23 @@ struct RgbPicture {
 // Scales the whole picture onto the whole of `dest`.
 void StretchPicture(const RgbPicture& picture, const PixelView& dest);
 // Scales `sourceRect` of `source` onto `destRect` of `dest`; both rectangles lie inside
-// their views. Source and destination may be the same memory.
-void StretchBlt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
+// their views, and the two views do not share memory.
+void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const PixelView& dest,
                 const RECT& destRect);
 
-// StretchBlt that remembers its last copy: the same source pixels stretched to the same
-// size again are copied from the remembered result, exactly what the stretch would give.
-// A program that redraws one background every frame pays for the stretch once, and,
-// where the destination still holds the result from an earlier copy, only rewrites the
-// pixels that were written since.
+// StretchBlt into a surface's memory that remembers its last copy: the same source pixels
+// stretched to the same size again are copied from the remembered result, exactly what
+// the stretch would give. A program that redraws one background every frame pays for the
+// stretch once, and, where the destination still holds the result from an earlier copy,
+// only rewrites the pixels that were written since.
 class StretchCache {
  public:
-  // `held` is what the destination's memory holds, and is kept up to date.
-  void Blt(const PixelView& source, const RECT& sourceRect, const PixelView& dest,
-           const RECT& destRect, memory::HeldPicture& held);
+  // The source may be of `dest` itself.
+  void Blt(const ConstPixelView& source, const RECT& sourceRect, memory::SurfaceMemory& dest,
+           const RECT& destRect);
 
  private:
-  bool Holds(const PixelView& from, int32_t destWidth, int32_t destHeight) const;
+  bool Holds(const ConstPixelView& from, int32_t destWidth, int32_t destHeight) const;
 
   int32_t sourceWidth_ = 0, sourceHeight_ = 0;
   int32_t destWidth_ = 0, destHeight_ = 0;

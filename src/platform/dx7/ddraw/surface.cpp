@@ -14,51 +14,30 @@ bool Matches(const DDSURFACEDESC2& desc, const DDSCAPS2& wanted) {
   return HasCaps(desc, wanted.caps) && (desc.caps.caps2 & wanted.caps2) == wanted.caps2;
 }
 
-bool InsideAndNonEmpty(const RECT& rect, const PixelView& view) {
+bool InsideAndNonEmpty(const RECT& rect, int32_t width, int32_t height) {
   return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-         rect.right <= view.width && rect.bottom <= view.height;
-}
-
-bool IsWhole(const RECT& rect, const PixelView& view) {
-  return rect.left == 0 && rect.top == 0 && rect.right == view.width && rect.bottom == view.height;
+         rect.right <= width && rect.bottom <= height;
 }
 
 }  // namespace
 
+FlipChain::FlipChain(std::shared_ptr<Display> shown_on)
+    : display(std::move(shown_on)),
+      tenure(display->tenure()),
+      buffers{memory::SurfaceMemory(Display::kWidth, Display::kHeight),
+              memory::SurfaceMemory(Display::kWidth, Display::kHeight)} {}
+
 Surface::Surface(const DDSURFACEDESC2& desc)
-    : desc_(desc), memory_(static_cast<size_t>(desc.width) * static_cast<size_t>(desc.height)) {}
+    : desc_(desc), memory_(std::in_place, desc.width, desc.height) {}
 
 Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, bool front)
     : desc_(desc), chain_(std::move(chain)), front_(front) {}
 
 bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
 
-DrawingPixels Surface::drawingPixels() {
-  ++version_;
-  return memoryNow();
-}
-
-DrawingPixels Surface::memoryNow() {
-  if (!chain_)
-    return {PixelView{memory_.data(), desc_.width, desc_.height, desc_.width}, &fill_, &held_};
-  const int side = front_ ? chain_->front : 1 - chain_->front;
-  return {PixelView{chain_->buffers[side].data(), desc_.width, desc_.height, desc_.width},
-          &chain_->fills[side], &chain_->helds[side]};
-}
-
-PixelView Surface::readPixels() {
-  const DrawingPixels drawing = memoryNow();
-  // An owed clear only ever changes the memory here; a drawer pays and marks its own
-  // chunks, both on the same grid.
-  if (drawing.fill->owed()) drawing.held->Forget();
-  drawing.fill->MakeRealAll(drawing.view);
-  return drawing.view;
-}
-
-PixelView Surface::pixels() {
-  ++version_;
-  memoryNow().held->Forget();
-  return readPixels();
+memory::SurfaceMemory& Surface::Memory() {
+  if (!chain_) return *memory_;
+  return chain_->buffers[front_ ? chain_->front : 1 - chain_->front];
 }
 
 Status Surface::GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) {
@@ -112,18 +91,12 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
   if (!from) return Status::InvalidObject;
   if (isDepthBuffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER)) return Status::InvalidCaps;
   if (lost()) return Status::SurfaceLost;
-  // The source first: when it is this surface, what it owes is paid before the copy.
-  const PixelView sourcePixels = from->readPixels();
-  const DrawingPixels dest = drawingPixels();
-  if (!InsideAndNonEmpty(destRect, dest.view) || !InsideAndNonEmpty(sourceRect, sourcePixels))
+  const ConstPixelView source_pixels = from->Memory().Read();
+  memory::SurfaceMemory& dest = Memory();
+  if (!InsideAndNonEmpty(destRect, dest.Width(), dest.Height()) ||
+      !InsideAndNonEmpty(sourceRect, source_pixels.width, source_pixels.height))
     return Status::InvalidRect;
-  // The copy is opaque: a rectangle over the whole surface replaces every pixel, so a
-  // fill still owed there would only be written to be overwritten.
-  if (IsWhole(destRect, dest.view))
-    dest.fill->Forget();
-  else
-    dest.fill->MakeReal(dest.view, destRect.left, destRect.right, destRect.top, destRect.bottom);
-  stretches_.Blt(sourcePixels, sourceRect, dest.view, destRect, *dest.held);
+  stretches_.Blt(source_pixels, sourceRect, dest, destRect);
   return Status::Ok;
 }
 
@@ -134,9 +107,7 @@ Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
   if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
   if (lost()) return Status::SurfaceLost;
   chain_->front = 1 - chain_->front;
-  ++version_;
-  if (backBuffer_) ++backBuffer_->version_;
-  chain_->display->Present(readPixels());
+  chain_->display->Present(Memory().Read());
   return Status::Ok;
 }
 

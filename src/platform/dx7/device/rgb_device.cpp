@@ -11,9 +11,7 @@
 #include "platform/dx7/device/raster.h"
 #include "platform/dx7/device/setup.h"
 #include "platform/dx7/math/matrix_math.h"
-#include "platform/dx7/memory/bulk_store.h"
-#include "platform/dx7/memory/deferred_fill.h"
-#include "platform/dx7/memory/held_picture.h"
+#include "platform/dx7/memory/surface_memory.h"
 
 namespace dx7 {
 
@@ -53,36 +51,13 @@ Cull CullOf(int32_t cull_mode) {
   }
 }
 
-bool IsInside(const D3DRECT& r, const PixelView& view) {
-  return r.x1 >= 0 && r.y1 >= 0 && r.x1 < r.x2 && r.y1 < r.y2 && r.x2 <= view.width &&
-         r.y2 <= view.height;
+bool IsInside(const D3DRECT& r, const memory::SurfaceMemory& memory) {
+  return r.x1 >= 0 && r.y1 >= 0 && r.x1 < r.x2 && r.y1 < r.y2 && r.x2 <= memory.Width() &&
+         r.y2 <= memory.Height();
 }
 
-bool IsWhole(const D3DRECT& r, const PixelView& view) {
-  return r.x1 == 0 && r.y1 == 0 && r.x2 == view.width && r.y2 == view.height;
-}
-
-void Fill(const PixelView& view, const D3DRECT& r, uint16_t value) {
-  const auto width = static_cast<size_t>(r.x2 - r.x1);
-  // Whole rows with nothing between them are one run.
-  if (view.pitch == static_cast<std::ptrdiff_t>(width))
-    return memory::FillPixels(view.row(r.y1) + r.x1, width * static_cast<size_t>(r.y2 - r.y1),
-                              value);
-  for (int32_t y = r.y1; y < r.y2; ++y) memory::FillPixels(view.row(y) + r.x1, width, value);
-}
-
-// A clear of the whole surface is only owed, where the surface can owe it; a smaller
-// one first pays what its rectangle owes, then writes as any fill.
-void ClearAreas(const DrawingPixels& pixels, std::span<const D3DRECT> areas, uint16_t value) {
-  for (const D3DRECT& r : areas) {
-    if (pixels.fill != nullptr && IsWhole(r, pixels.view)) {
-      pixels.fill->Owe(pixels.view, value);
-      continue;
-    }
-    if (pixels.held != nullptr) pixels.held->Change(r.x1, r.x2, r.y1, r.y2);
-    if (pixels.fill != nullptr) pixels.fill->MakeReal(pixels.view, r.x1, r.x2, r.y1, r.y2);
-    Fill(pixels.view, r, value);
-  }
+void ClearAreas(memory::SurfaceMemory& memory, std::span<const D3DRECT> areas, uint16_t value) {
+  for (const D3DRECT& r : areas) memory.Fill(RECT{r.x1, r.y1, r.x2, r.y2}, value);
 }
 
 }  // namespace
@@ -95,31 +70,25 @@ RgbDevice::RgbDevice(std::shared_ptr<SoftwareSurface> target,
   math::IdentityMatrix(projection_);
 }
 
-void RgbDevice::BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels) {
-  // Fetched per call: a flip swaps the memory behind the render target.
-  color_pixels = target_->drawingPixels();
-  depth_pixels = depth_buffer_->drawingPixels();
-}
-
 Status RgbDevice::Clear(int32_t count, std::span<const D3DRECT> rects, int32_t flags, int32_t color,
                         float z, int32_t /*stencil: there is no stencil buffer*/) {
   if ((flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) return Status::InvalidParams;
   if (count < 0 || static_cast<size_t>(count) > rects.size()) return Status::InvalidParams;
   if ((flags & D3DCLEAR_ZBUFFER) != 0 && !(z >= 0.0f && z <= 1.0f)) return Status::InvalidParams;
-  DrawingPixels color_pixels, depth_pixels;
-  BindPixels(color_pixels, depth_pixels);
-  const PixelView& color_view = color_pixels.view;
+  // Fetched per call: a flip swaps the memory behind the render target.
+  memory::SurfaceMemory& target = target_->Memory();
 
   // No rectangles means the whole target, as the platform's callers expect of a count
-  // of 0. Every rectangle is checked before any is cleared, so a failure clears nothing.
-  const D3DRECT whole{0, 0, color_view.width, color_view.height};
+  // of 0. Every rectangle is checked before any is cleared, so a failure clears nothing;
+  // the depth buffer covers the target (CreateRgbDevice).
+  const D3DRECT whole{0, 0, target.Width(), target.Height()};
   const std::span<const D3DRECT> areas = count == 0 ? std::span(&whole, 1) : rects.first(count);
   for (const D3DRECT& r : areas)
-    if (!IsInside(r, color_view)) return Status::InvalidRect;
+    if (!IsInside(r, target)) return Status::InvalidRect;
 
-  if ((flags & D3DCLEAR_TARGET) != 0) ClearAreas(color_pixels, areas, Color565OfPacked(color));
+  if ((flags & D3DCLEAR_TARGET) != 0) ClearAreas(target, areas, Color565OfPacked(color));
   if ((flags & D3DCLEAR_ZBUFFER) != 0)
-    ClearAreas(depth_pixels, areas, QuantizeDepth(z * kDepthScale));
+    ClearAreas(depth_buffer_->Memory(), areas, QuantizeDepth(z * kDepthScale));
   return Status::Ok;
 }
 
@@ -177,7 +146,7 @@ Status RgbDevice::SetTexture(int32_t stage, const SurfacePtr& texture) {
 }
 
 void RgbDevice::PrepareDraw(DrawContext& draw) {
-  draw.viewport = {draw.span.color.width, draw.span.color.height};
+  draw.viewport = {draw.color->Width(), draw.color->Height()};
   draw.cull = CullOf(states_.cull_mode);
   draw.flat = states_.shade_mode == D3DSHADE_FLAT;
   draw.span.depth_function = states_.z_function;
@@ -200,20 +169,19 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
     return Status::InvalidParams;
 
   DrawContext draw;
-  DrawingPixels color_pixels, depth_pixels;
-  BindPixels(color_pixels, depth_pixels);
-  draw.span.color = color_pixels.view;
-  draw.span.depth = depth_pixels.view;
-  draw.color_fill = color_pixels.fill;
-  draw.color_held = color_pixels.held;
-  // With the depth test off the span never touches the depth buffer.
-  if (states_.z_enable) draw.depth_fill = depth_pixels.fill;
+  // Fetched per call: a flip swaps the memory behind the render target.
+  draw.color = &target_->Memory();
+  if (states_.z_enable) draw.depth = &depth_buffer_->Memory();
+  // The depth buffer is at least as wide as the target (CreateRgbDevice).
+  draw.span.row_width = draw.color->Width();
   if (texture_) {
-    const PixelView texels = texture_->readPixels();
+    memory::SurfaceMemory& texture = texture_->Memory();
+    const ConstPixelView texels = texture.Read();
     if (texels.data == nullptr || texels.width <= 0 || texels.height <= 0)
       return Status::InvalidObject;
     draw.span.texture = MakeTextureView(texels, texture_->sourceColorKey());
     draw.texture = texels;
+    draw.texture_version = texture.Version();
   }
   if (count < 3) return Status::Ok;
   PrepareDraw(draw);
@@ -250,12 +218,6 @@ void RgbDevice::DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b
     DrawScreenTriangle(draw, polygon.vertices[0], polygon.vertices[i], polygon.vertices[i + 1]);
 }
 
-void RgbDevice::MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end) {
-  if (draw.color_fill != nullptr) draw.color_fill->MakeRealRow(draw.span.color, y, x_begin, x_end);
-  if (draw.color_held != nullptr) draw.color_held->Change(x_begin, x_end, y, y + 1);
-  if (draw.depth_fill != nullptr) draw.depth_fill->MakeRealRow(draw.span.depth, y, x_begin, x_end);
-}
-
 void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
                                    const ClipVertex& b, const ClipVertex& c) {
   ScreenVertex screen[3];
@@ -279,11 +241,12 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   const SpanFunction shade =
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
   if (kHasVectorKernel && !general_span_ && key == kVectorKey)
-    span.texture.tiled = tiled_textures_.Of(texture_, draw.texture);
+    span.texture.tiled = tiled_textures_.Of(draw.texture_version, draw.texture);
   span_rows_.clear();
   Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {
-    MakeSpanReal(draw, y, x_begin, x_end);
-    span_rows_.push_back({y, x_begin, x_end});
+    uint16_t* const depth_row =
+        draw.depth != nullptr ? draw.depth->WriteSpan(y, x_begin, x_end) : nullptr;
+    span_rows_.push_back({draw.color->WriteSpan(y, x_begin, x_end), depth_row, y, x_begin, x_end});
   });
   shade(span, tri, span_rows_);
 }

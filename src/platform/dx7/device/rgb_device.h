@@ -45,19 +45,18 @@ class RgbDevice final : public Direct3DDevice7 {
     SpanKey key;  // filter left to choose per triangle
     Cull cull = Cull::kCounterClockwise;
     bool flat = false;
-    // The fills still owed to the target and to the depth buffer, where the span may
-    // touch them, and the picture the target holds; each span pays for its pixels and
-    // marks them changed before the triangle's spans are drawn.
-    memory::DeferredFill* color_fill = nullptr;
-    memory::DeferredFill* depth_fill = nullptr;
-    memory::HeldPicture* color_held = nullptr;
-    PixelView texture;  // the bound texture's memory, for its tiled copy
+    // The memories the spans are drawn into, each span handed out by them before the
+    // triangle's spans are drawn; no depth buffer where the depth test is off, which
+    // never touches it.
+    memory::SurfaceMemory* color = nullptr;
+    memory::SurfaceMemory* depth = nullptr;
+    // The bound texture's pixels and their version, for its tiled copy.
+    ConstPixelView texture;
+    uint64_t texture_version = 0;
   };
 
-  void BindPixels(DrawingPixels& color_pixels, DrawingPixels& depth_pixels);
   void PrepareDraw(DrawContext& draw);
   void DrawTriangle(const DrawContext& draw, ClipVertex a, ClipVertex b, ClipVertex c);
-  static void MakeSpanReal(const DrawContext& draw, int32_t y, int32_t x_begin, int32_t x_end);
   void DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a, const ClipVertex& b,
                           const ClipVertex& c);
 

@@ -12,7 +12,7 @@ int32_t WrapTexelSlowly(int64_t index, int32_t size) {
   return wrapped < 0 ? wrapped + size : wrapped;
 }
 
-TextureView MakeTextureView(const PixelView& pixels, const std::optional<ColorKeyRange>& key) {
+TextureView MakeTextureView(const ConstPixelView& pixels, const std::optional<ColorKeyRange>& key) {
   TextureView view;
   view.texels = pixels.data;
   view.width = pixels.width;

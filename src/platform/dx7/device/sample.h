@@ -32,7 +32,7 @@ struct TextureView {
   uint16_t at(int32_t x, int32_t y) const { return texels[y * pitch + x]; }
 };
 
-TextureView MakeTextureView(const PixelView& pixels, const std::optional<ColorKeyRange>& key);
+TextureView MakeTextureView(const ConstPixelView& pixels, const std::optional<ColorKeyRange>& key);
 
 // A filtered colour in 8.8 fixed point per channel, and whether the sample is
 // transparent under the colour key.

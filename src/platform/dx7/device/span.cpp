@@ -48,9 +48,9 @@ uint32_t ModulationAt(float value) {
   return rounded >= float{kModulationOne} ? kModulationOne : static_cast<uint32_t>(rounded);
 }
 
-// Shades pixels [from, to) of the span that starts at x_begin.
+// Shades pixels [from, to) of the span.
 template <typename Key>
-void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, int32_t x_begin,
+void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, const SpanRow& row,
                    int32_t from, int32_t to) {
   const DepthMode depth_mode = Key::Depth(ctx);
   const Filter filter = Key::TextureFilter(ctx);
@@ -58,6 +58,7 @@ void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, 
   const bool color_key = Key::ColorKey(ctx);
   const bool needs_w = gouraud || filter != Filter::kNone;
 
+  const int32_t y = row.y, x_begin = row.x_begin;
   const SpanAttribute depth = Along(tri, tri.depth, x_begin, y);
   const SpanAttribute one_over_w = Along(tri, tri.one_over_w, x_begin, y);
   const SpanAttribute tu = Along(tri, tri.tu_over_w, x_begin, y);
@@ -65,8 +66,8 @@ void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, 
   const SpanAttribute diffuse[3] = {Along(tri, tri.diffuse_over_w[0], x_begin, y),
                                     Along(tri, tri.diffuse_over_w[1], x_begin, y),
                                     Along(tri, tri.diffuse_over_w[2], x_begin, y)};
-  uint16_t* const color_row = ctx.color.row(y);
-  uint16_t* const depth_row = ctx.depth.row(y);
+  uint16_t* const color_row = row.color_row;
+  uint16_t* const depth_row = row.depth_row;
   const TextureView texture = ctx.texture;
 
   // Each pixel evaluates its planes afresh from the span start, so no error builds up
@@ -107,8 +108,7 @@ void ShadeSpanPart(const SpanContext& ctx, const TriangleSetup& tri, int32_t y, 
 
 template <typename Key>
 void ShadeSpans(const SpanContext& ctx, const TriangleSetup& tri, std::span<const SpanRow> rows) {
-  for (const SpanRow& row : rows)
-    ShadeSpanPart<Key>(ctx, tri, row.y, row.x_begin, row.x_begin, row.x_end);
+  for (const SpanRow& row : rows) ShadeSpanPart<Key>(ctx, tri, row, row.x_begin, row.x_end);
 }
 
 using VectorKey =
@@ -132,7 +132,7 @@ void ShadeVectorRows(const SpanContext& ctx, const TriangleSetup& tri,
   VectorTriangle triangle{
       .rows = batch,
       .row_count = 0,
-      .row_width = std::min(ctx.color.width, ctx.depth.width),
+      .row_width = ctx.row_width,
       .depth_step = StepOf(tri.depth),
       .w_step = StepOf(tri.one_over_w),
       .u_step = StepOf(tri.tu_over_w),
@@ -148,7 +148,9 @@ void ShadeVectorRows(const SpanContext& ctx, const TriangleSetup& tri,
       .shade_scalar =
           [](const void* context, const VectorRow& row, int32_t from, int32_t to) {
             const auto& p = *static_cast<const ScalarPart*>(context);
-            ShadeSpanPart<VectorKey>(p.ctx, p.tri, row.y, row.x_begin, from, to);
+            ShadeSpanPart<VectorKey>(p.ctx, p.tri,
+                                     {row.color_row, row.depth_row, row.y, row.x_begin, row.x_end},
+                                     from, to);
           },
       .scalar_context = &part,
   };
@@ -157,8 +159,8 @@ void ShadeVectorRows(const SpanContext& ctx, const TriangleSetup& tri,
     for (size_t i = 0; i < count; ++i) {
       const SpanRow& row = rows[first + i];
       batch[i] = {
-          .color_row = ctx.color.row(row.y),
-          .depth_row = ctx.depth.row(row.y),
+          .color_row = row.color_row,
+          .depth_row = row.depth_row,
           .y = row.y,
           .x_begin = row.x_begin,
           .x_end = row.x_end,

@@ -10,7 +10,6 @@
 #include "platform/dx7/device/sample.h"
 #include "platform/dx7/device/setup.h"
 #include "platform/dx7/processor.h"
-#include "platform/dx7/software_surface.h"
 
 namespace dx7::device {
 
@@ -32,16 +31,21 @@ struct SpanKey {
 };
 
 struct SpanContext {
-  PixelView color;
-  PixelView depth;
   TextureView texture;
   int32_t depth_function = 0;
   bool depth_write = false;
+  // Pixels in every row of the target and of the depth buffer: a span may be stored to
+  // in whole vectors up to there (memory/surface_memory.h).
+  int32_t row_width = 0;
   SpanKey key;  // read by the general path only
 };
 
-// A triangle's span on row y: the pixels [x_begin, x_end).
+// A triangle's span on row y, the pixels [x_begin, x_end): the rows of the target and of
+// the depth buffer as their memories hand them out for it (memory/surface_memory.h),
+// nullptr for the depth buffer where the depth test is off.
 struct SpanRow {
+  uint16_t* color_row;
+  uint16_t* depth_row;
   int32_t y, x_begin, x_end;
 };
 

@@ -5,26 +5,19 @@
 
 namespace dx7::device {
 
-memory::TiledLayout TiledTextures::Of(const std::shared_ptr<SoftwareSurface>& surface,
-                                      const PixelView& pixels) {
-  const uint64_t version = surface->contentVersion();
-  // An expired entry locks to nullptr, so a new surface that took a dead one's address
-  // is never taken for it.
+memory::TiledLayout TiledTextures::Of(uint64_t version, const ConstPixelView& pixels) {
+  // No two memories give the same version, so the version alone names the texels.
   const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& e) { return e.surface.lock() == surface; });
+                                  [&](const Entry& e) { return e.version == version; });
   Entry entry;
-  bool current = false;
   if (found != entries_.end()) {
-    // Version 0 promises nothing, so such a surface is copied every time.
-    current = version != 0 && found->version == version;
     entry = std::move(*found);
     entries_.erase(found);
-  } else if (entries_.size() == kKept) {
-    entry = std::move(entries_.front());
-    entries_.erase(entries_.begin());
-  }
-  if (!current) {
-    entry.surface = surface;
+  } else {
+    if (entries_.size() == kKept) {
+      entry = std::move(entries_.front());
+      entries_.erase(entries_.begin());
+    }
     entry.version = version;
     entry.tiled = entry.copy.Build(pixels);
   }

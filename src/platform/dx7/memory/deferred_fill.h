@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/dx7/memory/chunk_flags.h"
-#include "platform/dx7/software_surface.h"
+#include "platform/dx7/pixel_view.h"
 
 namespace dx7::memory {
 
@@ -28,9 +28,6 @@ class DeferredFill {
   void MakeReal(const PixelView& view, int32_t x_begin, int32_t x_end, int32_t y_begin,
                 int32_t y_end) {
     if (owing_.any()) MakeRealChunks(view, x_begin, x_end, y_begin, y_end);
-  }
-  void MakeRealRow(const PixelView& view, int32_t y, int32_t x_begin, int32_t x_end) {
-    MakeReal(view, x_begin, x_end, y, y + 1);
   }
   void MakeRealAll(const PixelView& view) { MakeReal(view, 0, owing_.width(), 0, owing_.height()); }
 

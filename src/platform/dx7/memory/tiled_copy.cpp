@@ -15,7 +15,7 @@ int32_t Log2(int32_t size) { return std::bit_width(static_cast<uint32_t>(size)) 
 
 }  // namespace
 
-bool TiledCopy::Build(const PixelView& pixels) {
+bool TiledCopy::Build(const ConstPixelView& pixels) {
   if (!IsTileable(pixels.width) || !IsTileable(pixels.height)) return false;
   TiledLayout& l = layout_;
   l.shift_x = std::min(Log2(pixels.width), kTileShift);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dx7/memory/tiled_layout.h"
-#include "platform/dx7/software_surface.h"
+#include "platform/dx7/pixel_view.h"
 
 namespace dx7::memory {
 
@@ -22,7 +22,7 @@ class TiledCopy {
 
   // Copies `pixels`, whose sides must be powers of two of at least 2; false, and no
   // copy, for any other size.
-  bool Build(const PixelView& pixels);
+  bool Build(const ConstPixelView& pixels);
   const TiledLayout& layout() const { return layout_; }
 
   size_t IndexOf(int32_t x, int32_t y) const {
