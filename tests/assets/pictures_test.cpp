@@ -78,7 +78,11 @@ TEST(Pictures, AnUnwritableFolderEndsStartUpAtTheFirstSave) {
   support::TempFolder parent;
   ProgramRun run(parent.path() / "missing");
   EXPECT_EQ(run.RunFrames(1), 1);
-  EXPECT_EQ(run.stderrText, "Run-time error '75': Path/File access error\n");
+  EXPECT_EQ(run.stderrText,
+            "Run-time error '75': Path/File access error (cannot write the scratch picture " +
+                (parent.path() / "missing" / "back.jpg").string() +
+                ": No such file or directory; the program's folder must be writable: install it "
+                "under a prefix you own, such as ~/.local)\n");
   EXPECT_THAT(run.directX.Calls("CreateSurfaceFromFile"), IsEmpty());
   EXPECT_EQ(run.LastCall().operation, "CreateDevice");
 }

@@ -15,10 +15,20 @@ CASE is one of:
                scales the frames into the window's own surface itself
   sigterm      on a 1280 x 720 display: SIGTERM ends the program as Escape does
   sigint       on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
+  windowed     --windowed on a 1280 x 720 display where another window has the keyboard
+               focus: an 800 x 600 window in the middle of the screen shows the picture
+               pixel for pixel, takes the focus, and Escape ends the program
+  windowed-small  --windowed on a 720 x 480 display: the window is the largest 4:3 size
+               that fits, 640 x 480
+  other-display  --display 1 where there is only display 0: status 1 and the run-time
+               error for no display, naming the cause
   message-box  on a 1024 x 768 display, with the first scratch picture's name taken by
                a folder: one run-time error on stderr, the display given back, then the
                error in a message box; Return closes it and the program ends with 1
   no-display   without any display: status 1 and one run-time error report
+  command-line without any display: --help and --version print and end with status 0,
+               a command line it does not take gets the usage line on stderr and 2;
+               none of them looks for a display or writes a file
 
 The display cases run with QUAVLIN_VERBOSE=1 and check that the program names the
 present path it took.
@@ -49,9 +59,13 @@ TOOLS = ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xmessage")
 
 
 class Case:
-    def __init__(self, screen, place, ending, focus_elsewhere=False, full=False, present=None):
+    def __init__(self, screen, place, ending, focus_elsewhere=False, full=False, present=None,
+                 arguments=(), window=None):
         self.screen = screen
         self.place = place  # where the 4:3 picture goes: x, y, width, height
+        # The window's x, y, width and height: the whole screen unless given.
+        self.window = window or (0, 0, *screen)
+        self.arguments = arguments  # the demo's command line
         self.ending = ending  # "Escape", or the signal that ends the program
         self.focus_elsewhere = focus_elsewhere
         self.full = full  # also checks the picture's content, the sound and the speed
@@ -64,8 +78,17 @@ CASES = {
     "escape-gpu": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True, present="gpu"),
     "sigterm": Case((1280, 720), (160, 0, 960, 720), signal.SIGTERM),
     "sigint": Case((1024, 768), (0, 0, 1024, 768), signal.SIGINT),
+    "windowed": Case((1280, 720), (240, 60, 800, 600), "Escape", focus_elsewhere=True,
+                     full=True, arguments=("--windowed",), window=(240, 60, 800, 600)),
+    "windowed-small": Case((720, 480), (40, 0, 640, 480), "Escape", arguments=("--windowed",),
+                           window=(40, 0, 640, 480)),
 }
+OTHER_DISPLAY_SCREEN = (1024, 768)
+OTHER_DISPLAY_ERROR = ("Run-time error '-7': no display is available (there is no display 1, "
+                       "only display 0)")
+USAGE = "usage: quavlin [--windowed] [--display N] [--help] [--version]"
 MESSAGE_BOX_SCREEN = (1024, 768)
+WITHOUT_DISPLAY = ("no-display", "command-line")
 # What the verbose display line says the frames go through: Xvfb has no GPU, so the host
 # takes the window's own surface unless told otherwise.
 PRESENT_PATHS = {None: "the window's surface", "gpu": "SDL's renderer"}
@@ -115,7 +138,8 @@ class Program:
     """The program on a display, its sound going to a file, in a session of its own so
     that a message box it has forked goes with it."""
 
-    def __init__(self, binary, folder, work, display, message_box=False, settings=None):
+    def __init__(self, binary, folder, work, display, message_box=False, settings=None,
+                 arguments=()):
         self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
         self.display = display
@@ -125,7 +149,7 @@ class Program:
         env.update(settings or {})
         self.started = time.monotonic()
         with open(self.errors, "wb") as err:
-            self.process = subprocess.Popen([binary], cwd=folder, env=env,
+            self.process = subprocess.Popen([binary, *arguments], cwd=folder, env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=err, start_new_session=True)
 
@@ -166,14 +190,15 @@ class Program:
             raise Failure(f"quavlin still runs {END_TIMEOUT_S} s after it was told to end")
 
 
-def check_window_covers_screen(display, program):
+def check_window_place(display, program, case):
     windows = program.wait_for(lambda: display.windows("Quavlin"), WINDOW_TIMEOUT_S,
                                "before its window appeared")
     check(windows, "no window titled Quavlin appeared")
-    geometry = windows[0][1]
-    check(geometry == (*display.size, 0, 0),
-          f"the window is {geometry[0]}x{geometry[1]} at {geometry[2]},{geometry[3]}, "
-          f"not the whole {display.size[0]}x{display.size[1]} screen")
+    width, height, x, y = windows[0][1]
+    expected_x, expected_y, expected_width, expected_height = case.window
+    check((x, y, width, height) == case.window,
+          f"the window is {width}x{height} at {x},{y}, not {expected_width}x{expected_height} "
+          f"at {expected_x},{expected_y}")
 
 
 def check_present_path(program, case):
@@ -191,11 +216,17 @@ def is_black(pixels):
 
 
 def check_bars(shot, case):
+    """The window's bars beside the picture are black; what lies outside the window is
+    not the program's."""
     check((shot.width, shot.height) == case.screen,
           f"the screenshot is {shot.width}x{shot.height}")
     x, y, width, height = case.place
-    for bar in ((0, 0, x, shot.height), (x + width, 0, shot.width - x - width, shot.height),
-                (0, 0, shot.width, y), (0, y + height, shot.width, shot.height - y - height)):
+    left, top, window_width, window_height = case.window
+    right, bottom = left + window_width, top + window_height
+    for bar in ((left, top, x - left, window_height),
+                (x + width, top, right - x - width, window_height),
+                (left, top, window_width, y - top),
+                (left, y + height, window_width, bottom - y - height)):
         check(is_black(shot.area(*bar)), f"the bar at {bar} is not black")
     # The picture reaches each edge of its place: no bar inside, no gap.
     for edge in ((x, y, width, 1), (x, y + height - 1, width, 1),
@@ -257,8 +288,9 @@ def run_on_display(binary, recorder, folder, work, case):
             settings = {"QUAVLIN_VERBOSE": "1"}
             if case.present is not None:
                 settings["QUAVLIN_PRESENT"] = case.present
-            with Program(binary, folder, work, display, settings=settings) as program:
-                check_window_covers_screen(display, program)
+            with Program(binary, folder, work, display, settings=settings,
+                         arguments=case.arguments) as program:
+                check_window_place(display, program, case)
                 check_present_path(program, case)
                 time.sleep(FRAMES_RUN_S)
                 program.check_running("by itself")
@@ -347,6 +379,40 @@ def run_without_display(binary, folder):
     check(len(reports) == 1, f"{len(reports)} run-time error lines, not 1:\n{result.stderr}")
 
 
+def run_on_other_display(binary, folder, work):
+    with VirtualDisplay(OTHER_DISPLAY_SCREEN, os.path.join(work, "xvfb.log")) as display:
+        with Program(binary, folder, work, display, arguments=("--display", "1")) as program:
+            status = program.wait_for_exit()
+            reports = error_reports(program.stderr())
+            check(status == 1, f"exit status {status}, not 1:\n{program.stderr()}")
+            check(reports == [OTHER_DISPLAY_ERROR],
+                  f"not the one error line \"{OTHER_DISPLAY_ERROR}\":\n{program.stderr()}")
+
+
+def run_command_lines(binary, folder):
+    version = os.environ["QUAVLIN_EXPECTED_VERSION"]
+    # (arguments, status, stdout, whether that is all of it or only its start, stderr)
+    cases = [
+        (["--help"], 0, USAGE + "\n", False, ""),
+        (["--version"], 0, f"quavlin {version}\n", True, ""),
+        (["--bogus"], 2, "", True, f"quavlin: unknown option '--bogus'; {USAGE}\n"),
+        (["--display", "x"], 2, "", True,
+         f"quavlin: --display needs a display number (0, 1, ...), not 'x'; {USAGE}\n"),
+    ]
+    for arguments, status, stdout, whole, stderr in cases:
+        command = " ".join(["quavlin", *arguments])
+        try:
+            result = subprocess.run([binary, *arguments], cwd=folder, env=program_environment(None),
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                    timeout=NO_DISPLAY_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{command} still runs")
+        printed = result.stdout == stdout if whole else result.stdout.startswith(stdout)
+        check(result.returncode == status and printed and result.stderr == stderr,
+              f"{command}: status {result.returncode}, stdout:\n{result.stdout}\n"
+              f"stderr:\n{result.stderr}")
+
+
 def copy_into(binary, folder):
     os.mkdir(folder)
     shutil.copy2(binary, folder)
@@ -354,11 +420,12 @@ def copy_into(binary, folder):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in (*CASES, "message-box", "no-display"):
+    if len(sys.argv) != 4 or sys.argv[3] not in (*CASES, *WITHOUT_DISPLAY, "message-box",
+                                                 "other-display"):
         sys.exit(__doc__)
     binary, recorder, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if case != "no-display" and missing:
+    if case not in WITHOUT_DISPLAY and missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIP
 
@@ -371,6 +438,10 @@ def main():
         try:
             if case == "no-display":
                 run_without_display(program, folder)
+            elif case == "command-line":
+                run_command_lines(program, folder)
+            elif case == "other-display":
+                run_on_other_display(program, folder, work)
             elif case == "message-box":
                 run_with_message_box(program, folder, work)
             else:

@@ -44,7 +44,7 @@ TEST(SdlHostWithoutDisplay, TakeDisplayFailsCleanlyAndEverythingElseIsHarmless) 
   ScopedEnv quiet("QUAVLIN_VERBOSE", nullptr);
   // Left unset on purpose: with no display the message box must not be tried at all.
   ScopedEnv no_box("QUAVLIN_NO_MESSAGE_BOX", nullptr);
-  SdlHost host("Quavlin");
+  SdlHost host;
   EXPECT_FALSE(host.TakeDisplay(800, 600));
   EXPECT_EQ(host.LastError(),
             "the video driver SDL_VIDEODRIVER names (\"no-such-video-driver\") does not start");
@@ -68,7 +68,7 @@ TEST(SdlHostWithoutDisplay, GivesSdlsOwnWordsOnlyWhenVerbose) {
       {nullptr, ours}, {"0", ours}, {"1", ours + "; SDL: no-such-video-driver not available"}};
   for (const auto& c : cases) {
     ScopedEnv verbose("QUAVLIN_VERBOSE", c.verbose);
-    SdlHost host("Quavlin");
+    SdlHost host;
     EXPECT_FALSE(host.TakeDisplay(800, 600));
     EXPECT_EQ(host.LastError(), c.expected) << (c.verbose ? c.verbose : "unset");
   }
@@ -83,7 +83,7 @@ TEST(SdlHostWithoutDisplay, DoesNotTakeSdlsOffScreenStandInForADisplay) {
   // Set but empty, SDL itself would try every driver and end on its off-screen one.
   for (const char* driver : {static_cast<const char*>(nullptr), ""}) {
     ScopedEnv video("SDL_VIDEODRIVER", driver);
-    SdlHost host("Quavlin");
+    SdlHost host;
     EXPECT_FALSE(host.TakeDisplay(800, 600));
     EXPECT_EQ(host.LastError(), "neither DISPLAY nor WAYLAND_DISPLAY is set")
         << (driver ? "empty SDL_VIDEODRIVER" : "no SDL_VIDEODRIVER");
@@ -94,7 +94,7 @@ class SdlHostOnDummyDisplay : public testing::Test {
  protected:
   ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
   ScopedEnv path_{"QUAVLIN_PRESENT", nullptr};
-  SdlHost host_{"Quavlin"};
+  SdlHost host_;
 };
 
 // Left half red, right half blue, and a magenta margin past each row's end that a wrong
@@ -113,6 +113,13 @@ struct HalvesFrame {
 
   std::vector<uint16_t> pixels;
 };
+
+SDL_Rect WindowRect(SDL_Window* window) {
+  SDL_Rect rect{};
+  SDL_GetWindowPosition(window, &rect.x, &rect.y);
+  SDL_GetWindowSize(window, &rect.w, &rect.h);
+  return rect;
+}
 
 // The window's pixels as 0xRRGGBB, read back the way the path presents them.
 std::vector<Uint32> Shown(SDL_Window* window, int width, int height) {
@@ -149,7 +156,6 @@ TEST_F(SdlHostOnDummyDisplay, PresentsTheFrameOverTheWholeFourByThreeScreenOnEit
     SDL_GetCurrentDisplayMode(0, &mode);
     EXPECT_EQ(width, mode.w);
     EXPECT_EQ(height, mode.h);
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "Quavlin");
 
     const HalvesFrame halves;
     host_.Present(halves.frame());
@@ -160,6 +166,57 @@ TEST_F(SdlHostOnDummyDisplay, PresentsTheFrameOverTheWholeFourByThreeScreenOnEit
       ASSERT_EQ(shown[y * width + width * 7 / 8], 0x0000FFu) << "row " << y;
     }
     host_.GiveBackDisplay();
+    EXPECT_EQ(OnlyWindow(), nullptr);
+  }
+}
+
+TEST_F(SdlHostOnDummyDisplay, GivesTheWindowTheLookOfTheForm) {
+  // A 2 x 2 icon is enough for SDL to take; what the icon looks like on an X server is
+  // for the end-to-end test (install_e2e.py) to see.
+  const IconPixels icon{2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}};
+  for (const bool in_taskbar : {false, true}) {
+    host_.SetWindowLook({"Quavlin", in_taskbar, {icon}});
+    ASSERT_TRUE(host_.TakeDisplay(800, 600)) << host_.LastError();
+    SDL_Window* window = OnlyWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), "Quavlin");
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_SKIP_TASKBAR) == 0, in_taskbar);
+    host_.GiveBackDisplay();
+  }
+}
+
+TEST(SdlHostWindowed, MakesAnOrdinaryWindowOfThePicturesSizeInTheMiddleOfTheScreen) {
+  ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  ScopedEnv path("QUAVLIN_PRESENT", nullptr);
+  SdlHost host({.windowed = true});
+  ASSERT_TRUE(host.TakeDisplay(800, 600)) << host.LastError();
+  SDL_Window* window = OnlyWindow();
+  ASSERT_NE(window, nullptr);
+  // The dummy display is 1024 x 768.
+  const SDL_Rect rect = WindowRect(window);
+  EXPECT_EQ((std::vector<int>{rect.x, rect.y, rect.w, rect.h}),
+            (std::vector<int>{112, 84, 800, 600}));
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  EXPECT_EQ(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS), 0u);
+  EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
+
+  // Shown pixel for pixel.
+  const HalvesFrame halves;
+  host.Present(halves.frame());
+  const std::vector<Uint32> shown = Shown(window, 800, 600);
+  for (int y = 0; y < 600; y += 7) {
+    ASSERT_EQ(shown[y * 800 + 399], 0xFF0000u) << "row " << y;
+    ASSERT_EQ(shown[y * 800 + 400], 0x0000FFu) << "row " << y;
+  }
+}
+
+TEST(SdlHostOnAnotherDisplay, ADisplayThatIsNotThereIsNoDisplayToTake) {
+  ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  ScopedEnv verbose("QUAVLIN_VERBOSE", nullptr);
+  for (const bool windowed : {false, true}) {
+    SdlHost host({.windowed = windowed, .display = 1});
+    EXPECT_FALSE(host.TakeDisplay(800, 600));
+    EXPECT_EQ(host.LastError(), "there is no display 1, only display 0");
     EXPECT_EQ(OnlyWindow(), nullptr);
   }
 }
@@ -178,7 +235,7 @@ TEST_F(SdlHostOnDummyDisplay, SaysWhichPathItTookAndWhy) {
   };
   for (const auto& c : cases) {
     ScopedEnv path("QUAVLIN_PRESENT", c.forced);
-    SdlHost host("Quavlin");
+    SdlHost host;
     testing::internal::CaptureStderr();
     const bool taken = host.TakeDisplay(800, 600);
     const std::string said = testing::internal::GetCapturedStderr();

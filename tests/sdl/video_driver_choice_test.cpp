@@ -14,11 +14,14 @@ struct ChoiceCase {
 TEST(ChooseVideoDrivers, ProbesOnlyTheDisplaysTheEnvironmentNames) {
   const ChoiceCase cases[] = {
       {"nothing named: only a console can show the picture",
-       {},
+       {nullptr, nullptr, nullptr, nullptr, "kmsdrm"},
        {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"}},
       {"empty names count as unset",
-       {"", "", "", ""},
+       {"", "", "", "", "kmsdrm"},
        {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"}},
+      {"nothing named on a system without a console driver: SDL chooses",
+       {nullptr, nullptr, nullptr, nullptr, ""},
+       {"", true, "SDL finds no display, and neither DISPLAY nor WAYLAND_DISPLAY is set"}},
       {"an X display", {nullptr, ":96"}, {"x11", true, "cannot open the X display \":96\""}},
       {"a Wayland display in the runtime folder",
        {nullptr, nullptr, "wayland-0", "/run/user/1000"},

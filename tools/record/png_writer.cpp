@@ -62,7 +62,7 @@ void FlushNothing(png_structp) {}
 
 // Everything with a destructor lives in the caller: libpng reports errors by longjmp,
 // which would skip them.
-bool Encode(Destination& destination, const host::Frame& frame, uint8_t* rgbRow) {
+bool Encode(Destination& destination, int width, int height, const RgbRow& row, uint8_t* rgbRow) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &destination, Fail, Ignore);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -71,9 +71,9 @@ bool Encode(Destination& destination, const host::Frame& frame, uint8_t* rgbRow)
     return false;
   }
   png_set_write_fn(png, &destination, WriteBytes, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   // A recording writes hundreds of frames: fast compression saves most of the time.
   // On the demo's frames, run-length matching after the horizontal difference is both
   // faster and smaller than the general search.
@@ -81,8 +81,8 @@ bool Encode(Destination& destination, const host::Frame& frame, uint8_t* rgbRow)
   png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
-  for (int y = 0; y < frame.height; ++y) {
-    WidenRow(frame.pixels + y * frame.pitch, frame.width, rgbRow);
+  for (int y = 0; y < height; ++y) {
+    row(y, rgbRow);
     png_write_row(png, rgbRow);
   }
   png_write_end(png, nullptr);
@@ -92,18 +92,24 @@ bool Encode(Destination& destination, const host::Frame& frame, uint8_t* rgbRow)
 
 }  // namespace
 
-std::string WritePng(const std::filesystem::path& path, const host::Frame& frame) {
-  // One widened row at a time: the frame is never held twice.
-  std::vector<uint8_t> rgbRow(static_cast<size_t>(frame.width) * 3);
+std::string WritePng(const std::filesystem::path& path, int width, int height, const RgbRow& row) {
+  // One row at a time: the picture is never held twice.
+  std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
   host::NewFile file(path);
   Destination destination(file);
-  const bool encoded = file.ok() && Encode(destination, frame, rgbRow.data());
+  const bool encoded = file.ok() && Encode(destination, width, height, row, rgbRow.data());
   if (destination.thrown) std::rethrow_exception(destination.thrown);
   if (!file.ok()) return file.error();
   // libpng gives no words when it cannot even allocate its own state.
   if (!encoded)
     return destination.encoderError[0] != '\0' ? destination.encoderError : "Out of memory";
   return file.CommitAndKeep();
+}
+
+std::string WritePng(const std::filesystem::path& path, const host::Frame& frame) {
+  return WritePng(path, frame.width, frame.height, [&](int y, uint8_t* rgb) {
+    WidenRow(frame.pixels + y * frame.pitch, frame.width, rgb);
+  });
 }
 
 }  // namespace record

@@ -30,6 +30,20 @@ constexpr int16_t ModifierMask(bool shift, bool ctrl, bool alt) {
                               (alt ? kAltMask : 0));
 }
 
+// An icon image as 0xAARRGGBB pixels, top row first.
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+};
+
+// How the program's window looks, as its form was designed.
+struct WindowLook {
+  std::string caption;
+  bool show_in_taskbar = true;
+  std::vector<IconPixels> icon;  // the same picture at each size, largest first
+};
+
 struct Event {
   enum class Kind { KeyDown, CloseRequest };
   Kind kind = Kind::KeyDown;
@@ -40,6 +54,10 @@ struct Event {
 class Host {
  public:
   virtual ~Host() = default;
+
+  // The look of the windows that TakeDisplay makes from now on; the run time hands it
+  // over when it creates the start-up form. Hosts without a window ignore it.
+  virtual void SetWindowLook(const WindowLook& look) = 0;
 
   // Takes the display for a width x height picture. False, with LastError() saying
   // why, when there is no display to take.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/host/native_path.h"
 
@@ -22,7 +23,32 @@ class DisplayReturn {
   host::Host& host_;
 };
 
+std::optional<host::IconPixels> PixelsOf(const IconImage& image) {
+  if (image.size <= 0 || image.indices.size() != static_cast<size_t>(image.size) * image.size) {
+    return std::nullopt;
+  }
+  host::IconPixels pixels{image.size, image.size, {}};
+  pixels.argb.reserve(image.indices.size());
+  for (uint8_t index : image.indices) {
+    if (index >= image.palette.size()) return std::nullopt;
+    // The icons have no mask: every pixel is opaque.
+    pixels.argb.push_back(0xFF000000u | (image.palette[index] & 0xFFFFFFu));
+  }
+  return pixels;
+}
+
 }  // namespace
+
+host::WindowLook WindowLookOf(const FormDesign& design) {
+  host::WindowLook look{design.caption, design.showInTaskbar, {}};
+  if (design.icon == nullptr) return look;
+  for (const IconImage& image : design.icon->images) {
+    if (std::optional<host::IconPixels> pixels = PixelsOf(image)) {
+      look.icon.push_back(std::move(*pixels));
+    }
+  }
+  return look;
+}
 
 Application::Application(host::Host& host) : host_(host) {}
 
@@ -33,6 +59,7 @@ int Application::Run(const std::function<std::unique_ptr<Form>(Application&)>& c
   try {
     std::unique_ptr<Form> form = createStartupForm(*this);
     title = form->design().caption;
+    host_.SetWindowLook(WindowLookOf(form->design()));
     form->Load();
     // A Load that returns with its window still up leaves nothing to run the program:
     // it ends here, and the window is unloaded the ordinary way first.

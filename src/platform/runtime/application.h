@@ -17,14 +17,19 @@
 
 namespace runtime {
 
+// The look that the host gives the form's window: its caption, whether the task bar
+// shows it, and its icon's images as opaque pixels. An icon image whose indices do not
+// fill its square, or name a colour its palette lacks, is left out.
+host::WindowLook WindowLookOf(const FormDesign& design);
+
 class Application {
  public:
   explicit Application(host::Host& host);
 
-  // Creates the start-up form, raises its Load, and returns the exit status once the
-  // program ends: 0 normally, 1 after reporting an uncaught error, whatever was thrown
-  // ("Run-time error 'N': description", and the host's LastError() in parentheses when
-  // it has one).
+  // Creates the start-up form, hands its look to the host, raises its Load, and returns
+  // the exit status once the program ends: 0 normally, 1 after reporting an uncaught
+  // error, whatever was thrown ("Run-time error 'N': description", and the host's
+  // LastError() in parentheses when it has one).
   // On every path the display is given back and the scratch files the program saved
   // and did not delete are removed.
   int Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm);

@@ -1,6 +1,9 @@
 #include "platform/runtime/scratch_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 #include "platform/host/system/new_file.h"
 #include "platform/runtime/error.h"
@@ -11,6 +14,19 @@ namespace {
 // Another copy holds the folder for the milliseconds it takes to write and load its
 // pictures; seconds mean it is stuck, and waiting longer would only hide that.
 constexpr std::chrono::seconds kPatience{5};
+
+// An installed copy in a folder its user cannot write meets this at every start: the
+// words say what to do about it.
+std::string WhyNotSaved(const std::filesystem::path& path, const std::string& error) {
+  std::string why = "cannot write the scratch picture " + path.string() + ": " + error;
+  if (::access(path.parent_path().c_str(), W_OK) != 0) {
+    why +=
+        "; the program's folder must be writable: install it under a prefix you own, "
+        "such as ~/.local";
+  }
+  return why;
+}
+
 }  // namespace
 
 void ScratchFiles::Save(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -27,7 +43,7 @@ void ScratchFiles::Save(const std::filesystem::path& path, std::span<const uint8
   host::OwnedFile saved = file.Commit();
   if (!saved) {
     UnlockWhenNoneLeft();
-    Raise(kErrorPathFileAccess, "Path/File access error");
+    Raise(kErrorPathFileAccess, "Path/File access error (" + WhyNotSaved(path, file.error()) + ")");
   }
   Forget(path);  // saved again: the file saved before is gone under the rename
   files_.emplace_back(path, std::move(saved));

@@ -15,6 +15,15 @@ PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
                         "app", "pictures")
 PAGE = 4096
 FOLDER_ERROR = "Run-time error '75': Path/File access error"
+WRITABLE_FOLDER_HINT = ("; the program's folder must be writable: install it under a prefix you "
+                        "own, such as ~/.local")
+
+
+def save_error(case, name, why, hint=""):
+    """Error 75 as a failed scratch save words it: the picture and the system's reason,
+    and what to do where the folder itself cannot be written."""
+    return f"{FOLDER_ERROR} (cannot write the scratch picture " \
+           f"{os.path.join(case.folder, name)}: {why}{hint})"
 
 
 def unwritable_folder(case, tools):
@@ -34,12 +43,12 @@ def unwritable_folder(case, tools):
         os.chmod(case.folder, 0o555)
         outcome = common.record(case, user=common.UNPRIVILEGED)
     os.chmod(case.folder, 0o755)
-    return outcome, (1, "Run-time error '75': Path/File access error", [])
+    return outcome, (1, save_error(case, "back.jpg", "Permission denied", WRITABLE_FOLDER_HINT), [])
 
 
 def directory_at_scratch_name(case, tools):
     os.mkdir(os.path.join(case.folder, "back.jpg"))
-    return common.record(case), (1, "Run-time error '75': Path/File access error", ["back.jpg/"])
+    return common.record(case), (1, save_error(case, "back.jpg", "Is a directory"), ["back.jpg/"])
 
 
 def file_at_scratch_name(case, tools):
@@ -87,7 +96,7 @@ backslash_in_folder_name.folder_name = "a\\b"
 
 def directory_at_fourth_face(case, tools):
     os.mkdir(os.path.join(case.folder, "4.jpg"))
-    return common.record(case), (1, FOLDER_ERROR, ["4.jpg/"])
+    return common.record(case), (1, save_error(case, "4.jpg", "Is a directory"), ["4.jpg/"])
 
 
 def disk_full_after_three_faces(case, tools):
@@ -115,7 +124,7 @@ def disk_full_after_three_faces(case, tools):
     status, message = outcome
     if left:
         message += common.problem(f"left on the full disk: {left}")
-    return (status, message), (1, FOLDER_ERROR, [])
+    return (status, message), (1, save_error(case, "4.jpg", "No space left on device"), [])
 
 
 def memory_limit(case, tools):
@@ -131,7 +140,8 @@ def memory_limit(case, tools):
 def file_size_limit(case, tools):
     # sh counts 512-byte blocks: 4 KiB, which the background and the first face picture
     # fit in and the second does not, so the first is there to be cleaned up.
-    return common.record(case, prefix=common.under_limit("-f 8")), (1, FOLDER_ERROR, [])
+    return common.record(case, prefix=common.under_limit("-f 8")), \
+        (1, save_error(case, "2.jpg", "File too large"), [])
 
 
 def program_path_too_long(case, tools):

@@ -53,6 +53,8 @@ class HeadlessHost : public Host {
   int displayWidth() const { return width_; }
   int displayHeight() const { return height_; }
 
+  // No window: the look has nowhere to go.
+  void SetWindowLook(const WindowLook&) override {}
   [[nodiscard]] bool TakeDisplay(int width, int height) override;
   void Present(const Frame& frame) override;
   void GiveBackDisplay() override { displayTaken_ = false; }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "platform/host/sdl/renderer_presenter.h"
 #include "platform/host/sdl/renderer_probe.h"
@@ -12,6 +11,7 @@
 #include "platform/host/sdl/video_driver_choice.h"
 #include "platform/host/sdl/virtual_keys.h"
 #include "platform/host/sdl/window_surface_presenter.h"
+#include "platform/host/sdl/windowed_size.h"
 #include "platform/host/system/executable_folder.h"
 #include "platform/host/system/process.h"
 
@@ -19,18 +19,31 @@ namespace host {
 
 namespace {
 
-// The window goes on the first display; the program has no setting to choose another.
-constexpr int kDisplayIndex = 0;
-
 // A GPU driver's first start can take a second or two; one that takes longer is not
 // worth waiting for.
 constexpr std::chrono::seconds kProbeTimeout{5};
 
 const char* PresentSetting() { return std::getenv("QUAVLIN_PRESENT"); }
 
+std::string NoSuchDisplay(int display, int count) {
+  if (count < 1) return "SDL finds no display";
+  return "there is no display " + std::to_string(display) + ", only " +
+         (count == 1 ? std::string("display 0") : "displays 0 to " + std::to_string(count - 1));
+}
+
+// SDL keeps its own copy of the pixels; the surface only lends them.
+void SetIcon(SDL_Window* window, const IconPixels& image) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(image.argb.data()), image.width, image.height, 32, image.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-SdlHost::SdlHost(std::string window_title) : window_title_(std::move(window_title)) {
+SdlHost::SdlHost(SdlHostOptions options) : options_(options) {
   // The termination signals are the process's own (PrepareProcess): SDL's handlers
   // would only queue a quit, which nobody reads while a library call hangs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -87,24 +100,36 @@ bool SdlHost::TakeDisplay(int width, int height) {
   const bool probe = !ForcedPresentPath(PresentSetting()) && !renderer_report_;
   if (const std::string failure = StartVideo(probe); !failure.empty()) return Fail(failure);
 
+  const int displays = SDL_GetNumVideoDisplays();
+  if (options_.display < 0 || options_.display >= displays) {
+    return Fail(NoSuchDisplay(options_.display, displays));
+  }
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(kDisplayIndex, &bounds) != 0) {
+  if (SDL_GetDisplayBounds(options_.display, &bounds) != 0) {
     return Fail("the size of the screen cannot be read");
   }
-  // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
-  // nobody would resize an existing window.
-  window_ = SDL_CreateWindow(window_title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-  if (window_ == nullptr) return Fail("cannot create the full-screen window");
+  window_ = MakeWindow(bounds, width, height);
+  if (window_ == nullptr) {
+    return Fail(options_.windowed ? "cannot create the window"
+                                  : "cannot create the full-screen window");
+  }
 
   std::string reason, failure;
   presenter_ = StartPresenter(width, height, reason, failure);
   if (presenter_ == nullptr) return Fail(failure);
   SDL_DisplayMode mode{};
-  SDL_GetCurrentDisplayMode(kDisplayIndex, &mode);
+  SDL_GetCurrentDisplayMode(options_.display, &mode);
   frame_rate_cap_.emplace(mode.refresh_rate);
-  VerboseLog("display: %dx%d at %d Hz, presents through %s: %s", bounds.w, bounds.h,
-             mode.refresh_rate, presenter_->Description().c_str(), reason.c_str());
+  std::string window;
+  if (options_.windowed) {
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    window =
+        ", in a window of " + std::to_string(window_width) + "x" + std::to_string(window_height);
+  }
+  VerboseLog("display: %dx%d at %d Hz%s, presents through %s: %s", bounds.w, bounds.h,
+             mode.refresh_rate, window.c_str(), presenter_->Description().c_str(), reason.c_str());
   width_ = width;
   height_ = height;
 
@@ -115,6 +140,27 @@ bool SdlHost::TakeDisplay(int width, int height) {
   tones_.OpenAhead();
   last_error_.clear();
   return true;
+}
+
+SDL_Window* SdlHost::MakeWindow(const SDL_Rect& bounds, int width, int height) const {
+  const Uint32 taskbar = look_.show_in_taskbar ? 0 : SDL_WINDOW_SKIP_TASKBAR;
+  SDL_Window* window = nullptr;
+  if (options_.windowed) {
+    SDL_Rect usable = bounds;
+    SDL_GetDisplayUsableBounds(options_.display, &usable);
+    const WindowSize size = WindowedSize(usable.w, usable.h, width, height);
+    // The presenters letterbox the picture into whatever size the viewer gives it.
+    window = SDL_CreateWindow(look_.caption.c_str(), usable.x + (usable.w - size.width) / 2,
+                              usable.y + (usable.h - size.height) / 2, size.width, size.height,
+                              SDL_WINDOW_RESIZABLE | taskbar);
+  } else {
+    // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
+    // nobody would resize an existing window.
+    window = SDL_CreateWindow(look_.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | taskbar);
+  }
+  if (window != nullptr && !look_.icon.empty()) SetIcon(window, look_.icon.front());
+  return window;
 }
 
 std::unique_ptr<Presenter> SdlHost::StartPresenter(int width, int height, std::string& reason,

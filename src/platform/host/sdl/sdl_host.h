@@ -1,10 +1,13 @@
-// The real host: a borderless full-screen window on the desktop's display that shows
-// the program's 800 x 600 frames scaled with their aspect kept, its keyboard as
-// virtual-key codes, window close and the termination signals (host/system/process.h)
-// as close requests, and tones through SDL audio.
+// The real host: a borderless full-screen window on the desktop's display (or, where the
+// viewer asks for it, an ordinary window: sdl_host_options.h) that shows the program's
+// 800 x 600 frames scaled with their aspect kept, with the caption, icon and task-bar
+// entry that the form's design gives it, its keyboard as virtual-key codes, window
+// close and the termination signals (host/system/process.h) as close requests, and
+// tones through SDL audio.
 //
 // Environment: only the displays that SDL_VIDEODRIVER, WAYLAND_DISPLAY or DISPLAY name
-// are tried, or a console where none is named (video_driver_choice.h).
+// are tried, or, where none is named, a console on Linux and SDL's own choice elsewhere
+// (video_driver_choice.h).
 // The frames go through SDL's renderer where it draws on a GPU, or else through the
 // window's own surface, scaled by the host (present_path.h); QUAVLIN_PRESENT=gpu or
 // =software forces either. QUAVLIN_VERBOSE=1 logs what SDL granted (the present path
@@ -25,17 +28,19 @@
 #include "platform/host/sdl/frame_rate_cap.h"
 #include "platform/host/sdl/present_path.h"
 #include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/sdl_host_options.h"
 #include "platform/host/sdl/sdl_tone_player.h"
 
 namespace host {
 
 class SdlHost : public Host {
  public:
-  explicit SdlHost(std::string window_title);
+  explicit SdlHost(SdlHostOptions options = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  void SetWindowLook(const WindowLook& look) override { look_ = look; }
   bool TakeDisplay(int width, int height) override;
   void Present(const Frame& frame) override;
   void GiveBackDisplay() override;
@@ -55,11 +60,15 @@ class SdlHost : public Host {
   // `failure` saying why, where neither can be.
   std::unique_ptr<Presenter> StartPresenter(int width, int height, std::string& reason,
                                             std::string& failure);
+  // The window for a width x height picture on the display whose bounds these are, as
+  // the options and the look say; nullptr where SDL cannot make it.
+  SDL_Window* MakeWindow(const SDL_Rect& bounds, int width, int height) const;
   // Gives the display back with `cause` as LastError(), SDL's own words added where
   // QUAVLIN_VERBOSE asks for them; false.
   bool Fail(const std::string& cause);
 
-  std::string window_title_;
+  SdlHostOptions options_;
+  WindowLook look_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;

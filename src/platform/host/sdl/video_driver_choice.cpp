@@ -28,8 +28,11 @@ VideoDriverChoice ChooseVideoDrivers(const DisplayEnvironment& environment) {
   const bool x_named = Named(environment.x_display);
   const bool wayland_named = Named(environment.wayland_display);
   if (!x_named && !wayland_named) {
-    // Only a console (KMS/DRM) can show the picture then.
-    return {"kmsdrm", true, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    const std::string unnamed = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Only a console can show the picture then; on a system whose desktop is neither X
+    // nor Wayland, whatever SDL finds there.
+    if (Named(environment.console_driver)) return {environment.console_driver, true, unnamed};
+    return {"", true, "SDL finds no display, and " + unnamed};
   }
   VideoDriverChoice choice{"", true, ""};
   if (wayland_named) {

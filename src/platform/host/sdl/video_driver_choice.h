@@ -9,12 +9,21 @@
 
 namespace host {
 
-// The variables as getenv gives them, nullptr where unset.
+// SDL's driver for a console without X or Wayland, where the system has one: KMS/DRM
+// on Linux. Elsewhere the choice is SDL's own (empty).
+#ifdef __linux__
+constexpr const char* kConsoleVideoDriver = "kmsdrm";
+#else
+constexpr const char* kConsoleVideoDriver = "";
+#endif
+
+// The variables as getenv gives them, nullptr where unset, and the system's console.
 struct DisplayEnvironment {
   const char* video_driver = nullptr;     // SDL_VIDEODRIVER
   const char* x_display = nullptr;        // DISPLAY
   const char* wayland_display = nullptr;  // WAYLAND_DISPLAY
   const char* runtime_dir = nullptr;      // XDG_RUNTIME_DIR
+  const char* console_driver = kConsoleVideoDriver;
 };
 
 DisplayEnvironment CurrentDisplayEnvironment();

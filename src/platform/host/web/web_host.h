@@ -41,6 +41,8 @@ class WebHost : public Host {
   // Shows that the run has ended, or failed with the error ShowError put on the page.
   void Finish(bool failed);
 
+  // The page is the window, and its HTML gives it its title.
+  void SetWindowLook(const WindowLook&) override {}
   [[nodiscard]] bool TakeDisplay(int width, int height) override;
   void Present(const Frame& frame) override;
   void GiveBackDisplay() override;
