@@ -98,21 +98,23 @@ quavlin_install_packages() {
     done
     return 1
   fi
-  local as_root=()
-  if ((EUID != 0)); then
-    if ! command -v sudo >/dev/null; then
-      echo "Missing packages (${packages[*]}); run as root or install sudo." >&2
-      return 1
-    fi
-    as_root=(sudo)
+  if ((EUID != 0)) && ! command -v sudo >/dev/null; then
+    echo "Missing packages (${packages[*]}); run as root or install sudo." >&2
+    return 1
   fi
   echo "Installing ${packages[*]}" >&2
   if [[ -z "${QUAVLIN_APT_UPDATED:-}" ]]; then
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    quavlin_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     QUAVLIN_APT_UPDATED=1
   fi
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${packages[@]}"
+  # Never at the cost of a package the machine has.
+  quavlin_as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends --no-remove "${packages[@]}"
+}
+
+# quavlin_as_root COMMAND...: runs it as root, through sudo when not root.
+quavlin_as_root() {
+  if ((EUID == 0)); then "$@"; else sudo "$@"; fi
 }
 
 # What a probe looks for, in words.
