@@ -14,8 +14,8 @@
 #include "platform/dx7/constants.h"
 #include "platform/dx7/ddraw/surface.h"
 #include "platform/dx7/ddraw/surface_request.h"
-#include "platform/dx7/device/create_device.h"
 #include "platform/dx7/math/matrix_math.h"
+#include "program_device.h"
 
 namespace dx7 {
 namespace {
@@ -33,26 +33,16 @@ std::shared_ptr<MemorySurface> PatternTexture(int32_t size, uint32_t seed) {
   return texture;
 }
 
-// A device with the demo's camera and states on a target of the given size, or on the
-// given target with its depth buffer attached.
+// A device with the demo's camera and states (program_device.h) on a target of the given
+// size, or on the given target with its depth buffer attached.
 struct Rig {
   std::shared_ptr<SoftwareSurface> target;
-  std::shared_ptr<Direct3DDevice7> device;
+  std::shared_ptr<device::RgbDevice> device;
 
   Rig(int32_t width, int32_t height) : Rig(MemorySurface::WithDepth(width, height)) {}
   explicit Rig(std::shared_ptr<SoftwareSurface> render_target) : target(std::move(render_target)) {
-    if (Failed(CreateRgbDevice(target, device))) throw std::runtime_error("no device");
-    D3DMATRIX view, projection, world;
-    math::IdentityMatrix(world);
-    math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-    math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-    Check(device->SetTransform(D3DTRANSFORMSTATE_WORLD, world));
-    Check(device->SetTransform(D3DTRANSFORMSTATE_VIEW, view));
-    Check(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection));
-    Check(device->SetRenderState(D3DRENDERSTATE_LIGHTING, 0));
-    Check(device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE));
-    Check(device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR));
-    Check(device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR));
+    Check(testing::CreateProgramDevice(target, device));
+    Check(testing::SetProgramStates(*device));
   }
 
   static void Check(Status status) {

@@ -42,9 +42,8 @@ int DepthWritten(const MemorySurface& depth) {
 
 TEST(CubeFrames, NoFrameShowsMoreThanThreeFacesAndEveryFrameShowsOne) {
   auto target = MemorySurface::WithDepth(800, 600);
-  std::shared_ptr<Direct3DDevice7> device;
-  ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
-  ASSERT_TRUE(SetProgramCamera(*device));
+  std::shared_ptr<device::RgbDevice> device;
+  ASSERT_EQ(CreateProgramDevice(target, device), Status::Ok);
   const std::vector<D3DLVERTEX> cube = Cube();
   const D3DRECT whole{0, 0, 800, 600};
 

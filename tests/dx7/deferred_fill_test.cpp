@@ -120,9 +120,8 @@ struct Drawn {
 Drawn RunSteps(bool owe_clears, const std::vector<Step>& steps) {
   Drawn run;
   run.target = MemorySurface::WithDepth(800, 600);
-  std::shared_ptr<Direct3DDevice7> device;
-  EXPECT_EQ(CreateRgbDevice(run.target, device), Status::Ok);
-  EXPECT_TRUE(SetProgramCamera(*device));
+  std::shared_ptr<device::RgbDevice> device;
+  EXPECT_EQ(CreateProgramDevice(run.target, device), Status::Ok);
   EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
   EXPECT_EQ(device->SetTexture(0, PatternTexture()), Status::Ok);
   EXPECT_EQ(device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), Status::Ok);

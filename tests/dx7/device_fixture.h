@@ -1,5 +1,5 @@
-// A device on an 800 x 600 memory target, with the program's camera: eye (0, 0, -30)
-// looking at the origin, near 1, far 100, field of view 1.5707964.
+// A device on an 800 x 600 memory target, through the program's camera
+// (program_device.h), drawing both sides of every triangle.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,8 @@
 
 #include "memory_surface.h"
 #include "platform/dx7/constants.h"
-#include "platform/dx7/device/create_device.h"
-#include "platform/dx7/device/rgb_device.h"
 #include "platform/dx7/math/matrix_math.h"
+#include "program_device.h"
 
 namespace dx7::testing {
 
@@ -23,26 +22,11 @@ inline D3DLVERTEX Vertex(float x, float y, float z, float tu = 0, float tv = 0,
   return math::CreateD3DLVertex(x, y, z, color, 1, tu, tv);
 }
 
-// The program's camera: eye (0, 0, -30) looking at the origin, near 1, far 100, a quarter
-// turn of view.
-inline ::testing::AssertionResult SetProgramCamera(Direct3DDevice7& device) {
-  D3DMATRIX view, projection;
-  math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-  math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-  if (Failed(device.SetTransform(D3DTRANSFORMSTATE_VIEW, view)) ||
-      Failed(device.SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection)))
-    return ::testing::AssertionFailure() << "the device refused the camera";
-  return ::testing::AssertionSuccess();
-}
-
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     target_ = MemorySurface::WithDepth(800, 600);
-    std::shared_ptr<Direct3DDevice7> device;
-    ASSERT_EQ(CreateRgbDevice(target_, device), Status::Ok);
-    device_ = std::static_pointer_cast<device::RgbDevice>(device);
-    ASSERT_TRUE(SetProgramCamera(*device_));
+    ASSERT_EQ(CreateProgramDevice(target_, device_), Status::Ok);
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
     ASSERT_EQ(device_->BeginScene(), Status::Ok);
   }

@@ -13,15 +13,18 @@ namespace {
 
 constexpr uint16_t kBlack = 0;
 
+// The 400 x 300 pixels that a square of x and y within +-10, 20 units ahead, covers: its
+// left and top edges lie on pixel centres and are taken, its right and bottom ones not.
+bool InsideTheFrontSquare(int32_t x, int32_t y) {
+  return x >= 200 && x < 600 && y >= 150 && y < 450;
+}
+
 TEST_F(DeviceTest, TheQuadAtTheFrontCoversTheMiddleOfTheScreenExactly) {
   ASSERT_EQ(DrawSquare(-10, -10, 10, 10, -10), Status::Ok);
-  // x = +-10 at 20 units map to 200 and 600, y to 150 and 450: left and top edges lie on
-  // pixel centres and are taken, right and bottom ones are not.
   for (int32_t y = 0; y < 600; ++y)
-    for (int32_t x = 0; x < 800; ++x) {
-      const bool inside = x >= 200 && x < 600 && y >= 150 && y < 450;
-      ASSERT_EQ(target_->at(x, y), inside ? kWhite565 : kBlack) << x << "," << y;
-    }
+    for (int32_t x = 0; x < 800; ++x)
+      ASSERT_EQ(target_->at(x, y), InsideTheFrontSquare(x, y) ? kWhite565 : kBlack)
+          << x << "," << y;
   // z/w = Q (20 - 1) / 20 with Q = 100/99.
   const auto depth = static_cast<uint16_t>(std::lround(100.0 / 99.0 * 19.0 / 20.0 * 65535.0));
   EXPECT_EQ(target_->depth()->at(200, 150), depth);
@@ -51,10 +54,8 @@ TEST_F(DeviceTest, ListStripAndFanOfOneSquareDrawTheSamePixels) {
     ASSERT_EQ(Draw(c.type, c.vertices), Status::Ok);
     int wrong = 0;
     for (int32_t y = 0; y < 600; ++y)
-      for (int32_t x = 0; x < 800; ++x) {
-        const bool inside = x >= 200 && x < 600 && y >= 150 && y < 450;
-        wrong += target_->at(x, y) != (inside ? kWhite565 : kBlack);
-      }
+      for (int32_t x = 0; x < 800; ++x)
+        wrong += target_->at(x, y) != (InsideTheFrontSquare(x, y) ? kWhite565 : kBlack);
     EXPECT_EQ(wrong, 0) << "primitive " << c.type;
   }
 }
@@ -77,9 +78,8 @@ std::shared_ptr<MemorySurface> CoordinateTexture();
 
 TEST(DeviceCube, SeenStraightOnOnlyTheFrontFaceShowsItsPictureTurnedAQuarter) {
   auto target = MemorySurface::WithDepth(800, 600);
-  std::shared_ptr<Direct3DDevice7> device;
-  ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
-  ASSERT_TRUE(SetProgramCamera(*device));
+  std::shared_ptr<device::RgbDevice> device;
+  ASSERT_EQ(CreateProgramDevice(target, device), Status::Ok);
   auto texture = CoordinateTexture();
   ASSERT_EQ(device->BeginScene(), Status::Ok);
   const std::vector<D3DLVERTEX> cube = Cube();
@@ -92,9 +92,8 @@ TEST(DeviceCube, SeenStraightOnOnlyTheFrontFaceShowsItsPictureTurnedAQuarter) {
   int drawn = 0;
   for (int32_t y = 0; y < 600; ++y)
     for (int32_t x = 0; x < 800; ++x) {
-      const bool inside = x >= 200 && x < 600 && y >= 150 && y < 450;
       drawn += target->depth()->at(x, y) != 65535;
-      ASSERT_EQ(target->depth()->at(x, y) != 65535, inside) << x << "," << y;
+      ASSERT_EQ(target->depth()->at(x, y) != 65535, InsideTheFrontSquare(x, y)) << x << "," << y;
     }
   EXPECT_EQ(drawn, 400 * 300);
   for (int32_t y = 160; y < 450; y += 23)
@@ -334,12 +333,10 @@ TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
     std::vector<uint16_t> pictures[3];
     for (Path path : {kTable, kGeneral, kNarrowest}) {
       auto target = MemorySurface::WithDepth(800, 600);
-      std::shared_ptr<Direct3DDevice7> device;
-      ASSERT_EQ(CreateRgbDevice(target, device), Status::Ok);
-      auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
+      std::shared_ptr<device::RgbDevice> rgb;
+      ASSERT_EQ(CreateProgramDevice(target, rgb), Status::Ok);
       rgb->UseGeneralSpanFunction(path == kGeneral);
       if (path == kNarrowest) rgb->UseVectorWidth(device::VectorWidth::kNarrowest);
-      ASSERT_TRUE(SetProgramCamera(*rgb));
       const States& s = mixes[m];
       ASSERT_EQ(rgb->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), Status::Ok);
       ASSERT_EQ(rgb->SetRenderState(D3DRENDERSTATE_ZENABLE, s.z_enable), Status::Ok);

@@ -1,5 +1,6 @@
-// Every frame the program presents, held to the digests of the renderer before it was
-// made fast: a faster renderer must draw the same pixels, not similar ones.
+// Every frame the program presents, held to exact digests of its pixels: the renderer
+// is deterministic, so any change to it, however it is made faster, must draw the same
+// pixels, not similar ones.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,5 +1,5 @@
-// The stretching copy at sizes the program never uses, held to the digests of the copy
-// before it was made fast: enlarging, shrinking, the same size, odd sizes, one pixel.
+// The stretching copy at sizes the program never uses, held to exact digests of its
+// pixels, as the frames are: enlarging, shrinking, the same size, odd sizes, one pixel.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -10,9 +10,8 @@
 
 #include "memory_surface.h"
 #include "platform/dx7/constants.h"
-#include "platform/dx7/device/create_device.h"
-#include "platform/dx7/device/rgb_device.h"
 #include "platform/dx7/math/matrix_math.h"
+#include "program_device.h"
 
 namespace {
 
@@ -43,23 +42,13 @@ struct Rig {
 };
 
 Rig MakeRig(bool general, device::VectorWidth width) {
-  auto target = MemorySurface::WithDepth(800, 600);
-  std::shared_ptr<Direct3DDevice7> device;
-  EXPECT_EQ(CreateRgbDevice(target, device), Status::Ok);
-  auto rgb = std::static_pointer_cast<device::RgbDevice>(device);
-  rgb->UseGeneralSpanFunction(general);
-  rgb->UseVectorWidth(width);
-  D3DMATRIX view, projection;
-  math::ViewMatrix(view, {0, 0, -30}, {0, 0, 0}, {0, 1, 0}, 0.0f);
-  math::ProjectionMatrix(projection, 1.0f, 100.0f, 1.5707964f);
-  EXPECT_EQ(rgb->SetTransform(D3DTRANSFORMSTATE_VIEW, view), Status::Ok);
-  EXPECT_EQ(rgb->SetTransform(D3DTRANSFORMSTATE_PROJECTION, projection), Status::Ok);
-  EXPECT_EQ(rgb->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE), Status::Ok);
-  EXPECT_EQ(rgb->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0), Status::Ok);
-  EXPECT_EQ(rgb->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), Status::Ok);
-  EXPECT_EQ(rgb->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR), Status::Ok);
-  EXPECT_EQ(rgb->BeginScene(), Status::Ok);
-  return {target, rgb};
+  Rig rig{MemorySurface::WithDepth(800, 600), nullptr};
+  EXPECT_EQ(dx7::testing::CreateProgramDevice(rig.target, rig.device), Status::Ok);
+  EXPECT_EQ(dx7::testing::SetProgramStates(*rig.device), Status::Ok);
+  rig.device->UseGeneralSpanFunction(general);
+  rig.device->UseVectorWidth(width);
+  EXPECT_EQ(rig.device->BeginScene(), Status::Ok);
+  return rig;
 }
 
 // The scene's square over a cleared target, and the target's colour and depth after it.

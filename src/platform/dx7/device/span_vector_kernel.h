@@ -75,13 +75,8 @@ constexpr bool NarrowsWhiteExactly(WhiteNarrowing n) {
 }
 static_assert(NarrowsWhiteExactly<31>(kWhite5) && NarrowsWhiteExactly<63>(kWhite6));
 
-// The values every group uses, each as a whole vector in memory, where the instructions
-// that use them read them directly. Left to itself, the compiler builds each constant
-// anew in registers for every group, three instructions apiece, and turns the
-// multiplies by them into shifts and adds, which compete with the filter's own shifts
-// for two of the processor's four vector pipes. The triangle's values, with the start
-// values of the row at hand, are one set; the constants, the same for every triangle,
-// are the other.
+// The values every group uses, as whole vectors: the triangle's, with the start values
+// of the row at hand, and the constants, the same for every triangle.
 template <int N>
 struct SpanValues {
   using L = Lanes<N>;
@@ -131,8 +126,6 @@ const SpanValues<N>& SetRowValues(const VectorRow& r, SpanValues<N>& v) {
   v.w_start = Splat<Float>(r.w_start);
   v.u_start = Splat<Float>(r.u_start);
   v.v_start = Splat<Float>(r.v_start);
-  // From here on the compiler must take the values as unknown, and read them.
-  asm("" : "+m"(v));
   return v;
 }
 
@@ -163,9 +156,7 @@ const Constants<N>& TheConstants() {
       Splat<Halves>(uint16_t{31 << 11}),
       Splat<Halves>(uint16_t{63 << 5}),
   };
-  const Constants<N>* hidden = &constants;
-  asm("" : "+r"(hidden));
-  return *hidden;
+  return constants;
 }
 
 // NarrowProduct of formats.h for a product P = texel x modulation below 2^32, in 32-bit
@@ -202,9 +193,9 @@ struct Addressed {
 };
 
 // Depth tests, perspective divides and texel addresses of the M groups from x, each
-// step taken for all of them before the next, as Filter below does and for the same
-// reason. drawn[j] is false where no lane of group j is left for the second pass: all
-// failed the depth test, or the group went to the scalar loop.
+// step taken for all of them before the next (ShadeRow says why). drawn[j] is false
+// where no lane of group j is left for the second pass: all failed the depth test, or
+// the group went to the scalar loop.
 template <int N, int M>
 void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& values,
              const Constants<N>& k, int32_t x, Addressed<N>* out, bool* drawn) {
@@ -273,11 +264,9 @@ struct Filtered {
   typename Lanes<N>::Uint r[M], g[M], b[M];
 };
 
-// Texel loads and filter of M addressed groups side by side. Their addresses were
-// written to memory by the first pass, long before, so the loads wait for nothing but
-// the cache. Each step is taken for all M groups before the next: the processor holds
-// only so many waiting instructions, and so always has another group's work at hand
-// while one group waits on a load.
+// Texel loads and filter of M addressed groups side by side, each step taken for all of
+// them before the next. Their addresses were written by the first pass, long before, so
+// the loads wait for nothing but the cache.
 template <int N, int M>
 Filtered<N, M> Filter(const VectorTriangle& t, const Constants<N>& k, const Addressed<N>* in) {
   using L = Lanes<N>;
@@ -318,6 +307,8 @@ typename Lanes<N>::Int Modulated(const VectorTriangle& t, const Filtered<N, M>& 
                                 Narrow<N, 31>(f.b[j], t.modulation[2]));
 }
 
+// Lanes that do not draw, past the span's end among them, store back the colour and
+// depth they loaded, here and in FinishPair, as memory/surface_memory.h allows.
 template <int N>
 void StoreGroup(const VectorRow& r, int32_t x, const Addressed<N>& in,
                 typename Lanes<N>::Int color565) {
@@ -365,7 +356,10 @@ void FinishPair(const VectorTriangle& t, const VectorRow& r, const Constants<N>&
 // A row in two passes over a run of groups at a time: the depth tests, divides and
 // addresses of all of them, as many at a time as the lanes choose (two, or eight and
 // then four) where that many whole groups remain; then their texel loads and filters,
-// two at a time where both have lanes to draw.
+// two at a time where both have lanes to draw. Against one group at a time, addressed
+// and filtered alone (kGroups 1), this takes the program's frame from 255 to 163 µs
+// and a full-screen fill from 1754 to 965 µs (AVX2 on an AMD EPYC; BM_CubeFrame/800,
+// BM_Fill/3/1).
 template <int N>
 void ShadeRow(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& values,
               const Constants<N>& k) {
@@ -389,7 +383,7 @@ void ShadeRow(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& 
       }
       if (address(std::integral_constant<int, 2>{})) continue;
       // A last, partial group reads and writes whole vectors where the row has room and
-      // leaves the lanes past the span as they were.
+      // leaves the lanes past the span as they were (StoreGroup).
       if (r.x_end - group_x < N && group_x + N > t.row_width) {
         t.shade_scalar(t.scalar_context, r, group_x, r.x_end);
         break;

@@ -18,8 +18,7 @@ constexpr int32_t kBeyondInt32 = INT32_MIN;
 
 // Spelt out per width: GCC drops a vector_size that depends on a template argument.
 // Besides the operations, each says how many groups of lanes the kernel addresses at
-// once (kMostGroupsAddressed): more give the processor more independent work, as far
-// as its registers and the compiled code's register allocation carry it.
+// once at most (kMostGroupsAddressed), as measured where it runs.
 template <int N>
 struct Lanes;
 

@@ -17,6 +17,8 @@ namespace {
 
 template <>
 struct Lanes<4> : FourLaneTypes {
+  // Eight and then four, as the portable lanes take, measured no faster on the program's
+  // frame (BM_CubeFrame/800, AVX2 on an AMD EPYC: 153.5 against 153.2 µs).
   static constexpr int kMostGroupsAddressed = 2;
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
@@ -82,7 +84,7 @@ struct Lanes<8> {
   typedef int32_t Int __attribute__((vector_size(32)));
   typedef uint32_t Uint __attribute__((vector_size(32)));
   typedef uint16_t Halves __attribute__((vector_size(32)));
-  static constexpr int kMostGroupsAddressed = 2;
+  static constexpr int kMostGroupsAddressed = Lanes<4>::kMostGroupsAddressed;
   static int Signs(Int v) { return _mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));

@@ -49,6 +49,10 @@ ConstPixelView SurfaceMemory::Read() {
   return View();
 }
 
+void SurfaceMemory::Pay(int32_t x_begin, int32_t x_end, int32_t y_begin, int32_t y_end) {
+  fill_.MakeReal(View(), x_begin, x_end, y_begin, y_end);
+}
+
 PixelView SurfaceMemory::Write(const RECT& rect) {
   Touch(rect.left, rect.right, rect.top, rect.bottom);
   return {pixels_.data() + static_cast<size_t>(rect.top) * static_cast<size_t>(width_) + rect.left,

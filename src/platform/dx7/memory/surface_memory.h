@@ -78,12 +78,14 @@ class SurfaceMemory {
   bool IsWhole(const RECT& rect) const {
     return rect.left == 0 && rect.top == 0 && rect.right == width_ && rect.bottom == height_;
   }
-  // Columns [x_begin, x_end) of rows [y_begin, y_end) are about to be written.
+  // Columns [x_begin, x_end) of rows [y_begin, y_end) are about to be written. Paying
+  // is out of line: a span pays only where a fill is owed, and otherwise costs a test.
   void Touch(int32_t x_begin, int32_t x_end, int32_t y_begin, int32_t y_end) {
-    fill_.MakeReal(View(), x_begin, x_end, y_begin, y_end);
+    if (fill_.owed()) Pay(x_begin, x_end, y_begin, y_end);
     held_.Change(x_begin, x_end, y_begin, y_end);
     written_ = true;
   }
+  void Pay(int32_t x_begin, int32_t x_end, int32_t y_begin, int32_t y_end);
 
   int32_t width_, height_;
   std::vector<uint16_t> pixels_;
