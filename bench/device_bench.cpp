@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "cube_model.h"
-#include "memory_surface.h"
 #include "platform/dx7/constants.h"
 #include "platform/dx7/ddraw/surface.h"
 #include "platform/dx7/ddraw/surface_request.h"
 #include "platform/dx7/math/matrix_math.h"
-#include "program_device.h"
+#include "tests/support/cube_model.h"
+#include "tests/support/memory_surface.h"
+#include "tests/support/program_device.h"
 
 namespace dx7 {
 namespace {

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <vector>
 
-#include "tools/headless_program/headless_program.h"
 #include "platform/dx7/ddraw/stretch.h"
 #include "tests/support/temp_folder.h"
+#include "tools/headless_program/headless_program.h"
 
 namespace {
 

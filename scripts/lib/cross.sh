@@ -71,6 +71,6 @@ quavlin_check_aarch64() {
 # the stretching copy, the window's scaler) with the portable paths and runs them, the
 # frame and stretch checksums among them.
 quavlin_check_portable() {
-  quavlin_build portable -- speed_tests dx7_device_tests scaling_tests
+  quavlin_build portable -- dx7_memory_tests dx7_device_tests dx7_ddraw_tests scaling_tests
   quavlin_ctest portable
 }

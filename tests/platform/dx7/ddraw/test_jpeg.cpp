@@ -1,4 +1,4 @@
-#include "tests/ddraw/test_jpeg.h"
+#include "tests/platform/dx7/ddraw/test_jpeg.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "memory_surface.h"
 #include "platform/dx7/constants.h"
 #include "platform/dx7/math/matrix_math.h"
-#include "program_device.h"
+#include "tests/support/memory_surface.h"
+#include "tests/support/program_device.h"
 
 namespace {
 

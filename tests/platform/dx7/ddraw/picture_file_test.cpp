@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/dx7/ddraw/jpeg_decoder.h"
-#include "tests/ddraw/ddraw_fixture.h"
-#include "tests/ddraw/reference_stretch.h"
-#include "tests/ddraw/test_jpeg.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/reference_stretch.h"
+#include "tests/platform/dx7/ddraw/test_jpeg.h"
 #include "tests/support/temp_folder.h"
 
 namespace ddraw_test {

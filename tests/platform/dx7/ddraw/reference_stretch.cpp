@@ -1,4 +1,4 @@
-#include "tests/ddraw/reference_stretch.h"
+#include "tests/platform/dx7/ddraw/reference_stretch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "platform/dx7/device/create_device.h"
 #include "platform/dx7/math/matrix_math.h"
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
 
 namespace ddraw_test {
 namespace {

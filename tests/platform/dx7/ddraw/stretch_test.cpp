@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/ddraw/ddraw_fixture.h"
-#include "tests/ddraw/reference_stretch.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/reference_stretch.h"
 
 namespace ddraw_test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
-#include "memory_surface.h"
 #include "platform/dx7/memory/deferred_fill.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/memory_surface.h"
 
 namespace dx7::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
 
 namespace ddraw_test {
 namespace {

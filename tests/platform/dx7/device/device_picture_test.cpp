@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "cube_model.h"
-#include "device_fixture.h"
 #include "platform/dx7/device/formats.h"
+#include "tests/support/cube_model.h"
+#include "tests/support/device_fixture.h"
 
 namespace dx7::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cube_model.h"
-#include "device_fixture.h"
+#include "tests/support/cube_model.h"
+#include "tests/support/device_fixture.h"
 
 namespace dx7::testing {
 namespace {

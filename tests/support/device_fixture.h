@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "memory_surface.h"
 #include "platform/dx7/constants.h"
 #include "platform/dx7/math/matrix_math.h"
-#include "program_device.h"
+#include "tests/support/memory_surface.h"
+#include "tests/support/program_device.h"
 
 namespace dx7::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
 
 namespace ddraw_test {
 

@@ -1,7 +1,7 @@
 // The device's interface: scenes, states, textures and clears, and what each refuses.
 #include <gtest/gtest.h>
 
-#include "device_fixture.h"
+#include "tests/support/device_fixture.h"
 #include "tests/support/foreign_surface.h"
 
 namespace dx7::testing {

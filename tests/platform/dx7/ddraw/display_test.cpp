@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/ddraw/ddraw_fixture.h"
+#include "tests/platform/dx7/ddraw/ddraw_fixture.h"
 
 namespace ddraw_test {
 namespace {
