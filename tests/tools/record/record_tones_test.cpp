@@ -2,9 +2,9 @@
 // and each tone read back from the samples at its place on the timeline.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/measured_tone.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 TEST(RecordedTones, EveryBounceIsLoggedAndSoundsAtItsPlaceOnTheTimeline) {
-  std::string pattern = (fs::temp_directory_path() / "quavlin-tones-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  const support::TempFolder temp;
+  const fs::path& folder = temp.path();
   // A copy of its own: the program writes its scratch pictures beside the binary, and
   // other tests run the recorder at the same time.
   const fs::path recorder = folder / "quavlin-record";
@@ -88,8 +88,6 @@ TEST(RecordedTones, EveryBounceIsLoggedAndSoundsAtItsPlaceOnTheTimeline) {
     expectedSilenceFrom = start + kToneSamples;
   }
   EXPECT_EQ(testing_tone::PeakIn(samples, expectedSilenceFrom, samples.size()), 0);
-
-  fs::remove_all(folder);
 }
 
 }  // namespace
