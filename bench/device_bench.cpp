@@ -57,7 +57,7 @@ struct Rig {
   void ClearAndPay() {
     Clear();
     target->Memory().Read();
-    target->attachedDepthBuffer()->Memory().Read();
+    target->attached_depth_buffer()->Memory().Read();
   }
 
   void Draw(int32_t type, const std::vector<D3DLVERTEX>& vertices) {

@@ -36,7 +36,7 @@ constexpr std::array<runtime::ImageDesign, 7> kImageDesigns{{
 
 FormMain::FormMain(runtime::Application& app, dx7::Factory& directX, kernel::Kernel32& kernel)
     : runtime::Form(app, FormMainDesign()),
-      directX_(directX),
+      factory_(directX),
       kernel_(kernel),
       Image0(DesignTimeImage(0)),
       Image1(DesignTimeImage(1)),

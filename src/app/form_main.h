@@ -75,7 +75,7 @@ class FormMain : public runtime::Form {
   void MakeScaleMatrix(dx7::D3DMATRIX& matrix, const dx7::D3DVECTOR& vector);
   void MakeTranslationMatrix(dx7::D3DMATRIX& matrix, const dx7::D3DVECTOR& vector);
 
-  dx7::Factory& directX_;
+  dx7::Factory& factory_;
   kernel::Kernel32& kernel_;
 
   runtime::Image Image0;

@@ -4,7 +4,7 @@
 using namespace dx7;
 
 void FormMain::SetUpDisplayAndDevice() {
-  Dx = directX_.NewDirectX7();
+  Dx = factory_.NewDirectX7();
   Check(Dx->DirectDrawCreate("", DDraw));
   Check(DDraw->SetCooperativeLevel(hWnd(), DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE));
   Check(DDraw->SetDisplayMode(800, 600, 16, 0, 0));

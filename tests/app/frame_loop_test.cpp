@@ -11,7 +11,7 @@ using testing::ElementsAre;
 
 TEST(FrameLoop, EveryFrameRunsItsStepsInOrder) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(2), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(2), 0) << run.stderr_text;
   const auto frames = run.Frames();
   ASSERT_EQ(frames.size(), 2u);
   for (const auto& frame : frames) {
@@ -51,7 +51,7 @@ std::string StartUpBlock(const support::Call& call) {
 
 TEST(StartUp, RunsItsBlocksInOrderBeforeTheFirstFrame) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   std::vector<std::string> blocks;
   for (const support::Call& call : run.StartUp())
     if (blocks.empty() || blocks.back() != StartUpBlock(call)) blocks.push_back(StartUpBlock(call));
@@ -59,7 +59,7 @@ TEST(StartUp, RunsItsBlocksInOrderBeforeTheFirstFrame) {
 }
 
 struct ScheduledEvent {
-  int afterFrame;
+  int after_frame;
   bool close;  // a close request rather than a key
   int16_t keyCode;
   int16_t modifiers;
@@ -99,26 +99,27 @@ TEST(FrameLoop, EndsAfterTheFrameInWhichEscapeOrACloseRequestArrives) {
     ProgramRun run;
     for (const ScheduledEvent& e : c.events) {
       if (e.close)
-        run.host.ScheduleClose(e.afterFrame);
+        run.host.ScheduleClose(e.after_frame);
       else
-        run.host.ScheduleKey(e.afterFrame, e.keyCode, e.modifiers);
+        run.host.ScheduleKey(e.after_frame, e.keyCode, e.modifiers);
     }
     // Should the program miss its end, this ends it rather than the test's patience.
     run.host.ScheduleClose(c.frames + 5);
-    ASSERT_EQ(run.Run(), 0) << run.stderrText;
-    EXPECT_EQ(run.host.framesPresented(), c.frames);
+    ASSERT_EQ(run.Run(), 0) << run.stderr_text;
+    EXPECT_EQ(run.host.frames_presented(), c.frames);
     const auto frames = run.Frames();
     ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames));
     EXPECT_EQ(frames.back().size(), frames.front().size());
     EXPECT_EQ(run.LastCall().Text(), "Primary.Flip(nothing, 1)");
     // Unload's releases come straight after the last frame, before the window's other
     // objects go with the window itself.
-    const auto& log = run.directX.log();
-    const auto afterLastFlip = std::find_if(log.rbegin(), log.rend(), [](const auto& entry) {
-                                 return entry.operation == "Flip";
-                               }).base();
+    const auto& log = run.factory.log();
+    const auto after_last_flip = std::find_if(log.rbegin(), log.rend(), [](const auto& entry) {
+                                   return entry.operation == "Flip";
+                                 }).base();
     std::vector<std::string> released;
-    for (auto entry = afterLastFlip; entry != log.end(); ++entry) released.push_back(entry->object);
+    for (auto entry = after_last_flip; entry != log.end(); ++entry)
+      released.push_back(entry->object);
     ASSERT_GE(released.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(released.begin(), released.begin() + 3),
                 ElementsAre("D3D", "DDraw", "Dx"));
@@ -132,23 +133,23 @@ TEST(FrameLoop, EndsAfterTheFrameInWhichEscapeOrACloseRequestArrives) {
 // two-frame run fail ends the program right there, with that call's code.
 TEST(FrameLoop, AFailingPlatformCallEndsTheProgramAtOnce) {
   ProgramRun healthy;
-  ASSERT_EQ(healthy.RunFrames(2), 0) << healthy.stderrText;
-  const auto& log = healthy.directX.log();
+  ASSERT_EQ(healthy.RunFrames(2), 0) << healthy.stderr_text;
+  const auto& log = healthy.factory.log();
   const int calls = static_cast<int>(std::count_if(
       log.begin(), log.end(), [](const auto& e) { return e.operation != "Released"; }));
   const Status failure = Status::WasStillDrawing;
   for (int nth = 1; nth <= calls; ++nth) {
     ProgramRun run;
-    run.directX.FailCall(nth, failure);
+    run.factory.FailCall(nth, failure);
     run.host.ScheduleKey(2, kEscape);
     const int status = run.Run();
     const support::Call& last = run.LastCall();
     SCOPED_TRACE("failing call " + std::to_string(nth) + ": " + last.Text());
     EXPECT_EQ(status, 1);
     EXPECT_EQ(last.result, failure);
-    EXPECT_EQ(run.stderrText, ErrorLine(failure));
-    EXPECT_EQ(run.directX.Calls("Flip").size(),
-              static_cast<size_t>(run.host.framesPresented() + (last.operation == "Flip")));
+    EXPECT_EQ(run.stderr_text, ErrorLine(failure));
+    EXPECT_EQ(run.factory.Calls("Flip").size(),
+              static_cast<size_t>(run.host.frames_presented() + (last.operation == "Flip")));
   }
 }
 

@@ -31,7 +31,7 @@ int ImageIndexOf(const std::string& leaf) { return leaf == "back.jpg" ? 6 : leaf
 
 TEST(Pictures, AreLoadedFromScratchFilesWithTheirDescriptionsAndColourKeys) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   const std::string folder = run.app.Path();
   const std::string texture =
       "{flags=0x100007 height=512 width=512 pixelFormat={flags=0x41} "
@@ -43,7 +43,7 @@ TEST(Pictures, AreLoadedFromScratchFilesWithTheirDescriptionsAndColourKeys) {
                        texture);
     expected.push_back(std::string(face) + ".jpg.SetColorKey(8, 0, 0)");
   }
-  EXPECT_EQ(run.directX.Texts({"CreateSurfaceFromFile", "GetSurfaceDesc", "SetColorKey"}),
+  EXPECT_EQ(run.factory.Texts({"CreateSurfaceFromFile", "GetSurfaceDesc", "SetColorKey"}),
             expected);
 }
 
@@ -53,7 +53,7 @@ TEST(Pictures, PassThroughScratchFilesThatAreAllGoneOnceStartUpEnds) {
   ProgramRun run;
   const auto native = [&](const std::string& leaf) { return run.folder.path() / leaf; };
   std::vector<std::string> problems;
-  run.directX.OnCall([&](const support::Call& call) {
+  run.factory.OnCall([&](const support::Call& call) {
     if (call.operation == "CreateSurfaceFromFile") {
       const std::string leaf = LoadedFile(call);
       const auto picture = DesignTimePicture(ImageIndexOf(leaf));
@@ -69,7 +69,7 @@ TEST(Pictures, PassThroughScratchFilesThatAreAllGoneOnceStartUpEnds) {
     if (call.operation == "Clear" && !run.folder.Entries().empty())
       problems.push_back("scratch files left when the first frame begins");
   });
-  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   EXPECT_THAT(problems, IsEmpty());
   EXPECT_THAT(run.folder.Entries(), IsEmpty());
 }
@@ -78,23 +78,23 @@ TEST(Pictures, AnUnwritableFolderEndsStartUpAtTheFirstSave) {
   support::TempFolder parent;
   ProgramRun run(parent.path() / "missing");
   EXPECT_EQ(run.RunFrames(1), 1);
-  EXPECT_EQ(run.stderrText,
+  EXPECT_EQ(run.stderr_text,
             "Run-time error '75': Path/File access error (cannot write the scratch picture " +
                 (parent.path() / "missing" / "back.jpg").string() +
                 ": No such file or directory; the program's folder must be writable: install it "
                 "under a prefix you own, such as ~/.local)\n");
-  EXPECT_THAT(run.directX.Calls("CreateSurfaceFromFile"), IsEmpty());
+  EXPECT_THAT(run.factory.Calls("CreateSurfaceFromFile"), IsEmpty());
   EXPECT_EQ(run.LastCall().operation, "CreateDevice");
 }
 
 TEST(Pictures, AScratchFileRemovedBeforeItsLoadEndsStartUp) {
   ProgramRun run;
-  run.directX.OnCall([&](const support::Call& call) {
+  run.factory.OnCall([&](const support::Call& call) {
     if (call.operation == "CreateSurfaceFromFile" && LoadedFile(call) == "1.jpg")
       std::filesystem::remove(run.folder.path() / "3.jpg");
   });
   EXPECT_EQ(run.RunFrames(1), 1);
-  EXPECT_EQ(run.stderrText, ErrorLine(Status::FileNotFound));
+  EXPECT_EQ(run.stderr_text, ErrorLine(Status::FileNotFound));
   EXPECT_EQ(run.LastCall().operation, "CreateSurfaceFromFile");
   EXPECT_EQ(LoadedFile(run.LastCall()), "3.jpg");
   // The run time removes the pictures the program saved and did not get to delete.
@@ -117,15 +117,15 @@ TEST(Pictures, BackgroundCopyStretchesTheWholeDescribedSurfaceOverTheScreen) {
   for (const BackgroundCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ProgramRun run;
-    run.directX.answers().pictureWidth = c.width;
-    run.directX.answers().pictureHeight = c.height;
+    run.factory.answers().picture_width = c.width;
+    run.factory.answers().picture_height = c.height;
     const int status = run.RunFrames(2);
     if (*c.copy) {
-      EXPECT_EQ(status, 0) << run.stderrText;
-      EXPECT_THAT(run.directX.Texts({"Blt"}), ElementsAre(c.copy, c.copy));
+      EXPECT_EQ(status, 0) << run.stderr_text;
+      EXPECT_THAT(run.factory.Texts({"Blt"}), ElementsAre(c.copy, c.copy));
     } else {
       EXPECT_EQ(status, 1);
-      EXPECT_EQ(run.stderrText, "Run-time error '6': Overflow\n");
+      EXPECT_EQ(run.stderr_text, "Run-time error '6': Overflow\n");
       EXPECT_EQ(run.LastCall().operation, "Clear");
     }
   }
@@ -134,11 +134,11 @@ TEST(Pictures, BackgroundCopyStretchesTheWholeDescribedSurfaceOverTheScreen) {
 // A refused copy is not passed over: it ends the program like any other failure.
 TEST(Pictures, ARefusedBackgroundCopyEndsTheProgram) {
   ProgramRun run;
-  run.directX.FailOperation("Blt", Status::SurfaceLost, 2);
+  run.factory.FailOperation("Blt", Status::SurfaceLost, 2);
   EXPECT_EQ(run.RunFrames(3), 1);
-  EXPECT_EQ(run.stderrText, ErrorLine(Status::SurfaceLost));
+  EXPECT_EQ(run.stderr_text, ErrorLine(Status::SurfaceLost));
   EXPECT_EQ(run.LastCall().operation, "Blt");
-  EXPECT_EQ(run.host.framesPresented(), 1);
+  EXPECT_EQ(run.host.frames_presented(), 1);
 }
 
 }  // namespace

@@ -11,20 +11,20 @@ using testing::ElementsAre;
 
 // The camera's calls stand between the background's description and the first vertex.
 std::vector<support::Call> CameraCalls(const ProgramRun& run) {
-  const std::vector<support::Call> startUp = run.StartUp();
-  auto first = std::find_if(startUp.begin(), startUp.end(), [](const support::Call& call) {
+  const std::vector<support::Call> start_up = run.StartUp();
+  auto first = std::find_if(start_up.begin(), start_up.end(), [](const support::Call& call) {
     return call.operation == "GetSurfaceDesc";
   });
-  auto last = std::find_if(first, startUp.end(), [](const support::Call& call) {
+  auto last = std::find_if(first, start_up.end(), [](const support::Call& call) {
     return call.operation == "CreateColorRGB";
   });
-  return first == startUp.end() ? std::vector<support::Call>{}
-                                : std::vector<support::Call>(first + 1, last);
+  return first == start_up.end() ? std::vector<support::Call>{}
+                                 : std::vector<support::Call>(first + 1, last);
 }
 
 TEST(Camera, SetsTransformsAndStatesInOrderWithTheirValues) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   const std::vector<support::Call> calls = CameraCalls(run);
   EXPECT_THAT(
       Texts(calls),
@@ -50,12 +50,12 @@ TEST(Camera, SetsTransformsAndStatesInOrderWithTheirValues) {
 
 TEST(Camera, NoOtherDeviceStateIsEverTouched) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(3), 0) << run.stderrText;
-  const size_t cameraStates = 10;  // three transforms, five render states, two stage states
-  const size_t perFrame = 2;       // colour keying off, the world transform
-  const auto states = run.directX.Texts({"SetTransform", "SetRenderState", "SetTextureStageState"});
-  ASSERT_EQ(states.size(), cameraStates + 3 * perFrame);
-  for (size_t i = cameraStates; i < states.size(); i += perFrame) {
+  ASSERT_EQ(run.RunFrames(3), 0) << run.stderr_text;
+  const size_t camera_states = 10;  // three transforms, five render states, two stage states
+  const size_t per_frame = 2;       // colour keying off, the world transform
+  const auto states = run.factory.Texts({"SetTransform", "SetRenderState", "SetTextureStageState"});
+  ASSERT_EQ(states.size(), camera_states + 3 * per_frame);
+  for (size_t i = camera_states; i < states.size(); i += per_frame) {
     EXPECT_EQ(states[i], "Device.SetRenderState(41, 0)");
     EXPECT_EQ(states[i + 1], "Device.SetTransform(1, matrix)");
   }

@@ -22,7 +22,7 @@ std::vector<support::Call> SetUpCalls(const ProgramRun& run) {
 
 TEST(DisplaySetUp, MakesItsCallsInOrderWithTheirValues) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   EXPECT_THAT(Texts(SetUpCalls(run)),
               ElementsAre(R"(Dx.DirectDrawCreate(""))", "DDraw.SetCooperativeLevel(1, 19)",
                           "DDraw.SetDisplayMode(800, 600, 16, 0, 0)",
@@ -41,9 +41,9 @@ TEST(DisplaySetUp, MakesItsCallsInOrderWithTheirValues) {
 struct DeviceCase {
   const char* name;
   std::vector<std::string> devices;
-  int32_t chosenIndex;
+  int32_t chosen_index;
   std::string chosen;
-  int32_t zBufferCaps;
+  int32_t z_buffer_caps;
 };
 
 TEST(DisplaySetUp, ChoosesTheLastDeviceAndPlacesTheDepthBufferByItsIdentifier) {
@@ -65,43 +65,43 @@ TEST(DisplaySetUp, ChoosesTheLastDeviceAndPlacesTheDepthBufferByItsIdentifier) {
   for (const DeviceCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    run.directX.answers().devices = c.devices;
-    ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
+    run.factory.answers().devices = c.devices;
+    ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
     const std::string guid = "\"" + c.chosen + "\"";
-    EXPECT_THAT(run.directX.Texts({"GetGuid", "GetEnumZBufferFormats", "CreateDevice"}),
-                ElementsAre("DeviceEnum.GetGuid(" + std::to_string(c.chosenIndex) + ")",
+    EXPECT_THAT(run.factory.Texts({"GetGuid", "GetEnumZBufferFormats", "CreateDevice"}),
+                ElementsAre("DeviceEnum.GetGuid(" + std::to_string(c.chosen_index) + ")",
                             "D3D.GetEnumZBufferFormats(" + guid + ")",
                             "D3D.CreateDevice(" + guid + ", BackBuffer)"));
-    const auto surfaces = run.directX.Calls("CreateSurface");
+    const auto surfaces = run.factory.Calls("CreateSurface");
     ASSERT_EQ(surfaces.size(), 2u);
-    EXPECT_EQ(surfaces[1].Get<dx7::DDSURFACEDESC2>().caps.caps, c.zBufferCaps);
+    EXPECT_EQ(surfaces[1].Get<dx7::DDSURFACEDESC2>().caps.caps, c.z_buffer_caps);
   }
 }
 
 TEST(DisplaySetUp, AnEmptyDeviceListFailsAtIndexZero) {
   ProgramRun run;
-  run.directX.answers().devices = {};
+  run.factory.answers().devices = {};
   EXPECT_EQ(run.RunFrames(1), 1);
   EXPECT_EQ(run.LastCall().Text(), "DeviceEnum.GetGuid(0)");
-  EXPECT_EQ(run.stderrText, ErrorLine(Status::IndexOutOfRange));
+  EXPECT_EQ(run.stderr_text, ErrorLine(Status::IndexOutOfRange));
 }
 
 DDPIXELFORMAT ZOnly(int32_t bits) {
   return DDPIXELFORMAT{.size = 32, .flags = dx7::DDPF_ZBUFFER, .zBufferBitDepth = bits};
 }
 
-DDPIXELFORMAT ZWithStencil(int32_t zBits, int32_t stencilBits) {
+DDPIXELFORMAT ZWithStencil(int32_t z_bits, int32_t stencil_bits) {
   return DDPIXELFORMAT{.size = 32,
                        .flags = dx7::DDPF_ZBUFFER | dx7::DDPF_STENCILBUFFER,
-                       .zBufferBitDepth = zBits,
-                       .stencilBitDepth = stencilBits};
+                       .zBufferBitDepth = z_bits,
+                       .stencilBitDepth = stencil_bits};
 }
 
 struct DepthCase {
   const char* name;
   std::vector<DDPIXELFORMAT> listed;
   DDPIXELFORMAT used;
-  int itemsFetched;
+  int items_fetched;
 };
 
 TEST(DisplaySetUp, DepthFormatSearchTakesTheFirstZOnlyFormatOfSixteenBitsOrMore) {
@@ -116,26 +116,26 @@ TEST(DisplaySetUp, DepthFormatSearchTakesTheFirstZOnlyFormatOfSixteenBitsOrMore)
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    run.directX.answers().depthFormats = c.listed;
-    ASSERT_EQ(run.RunFrames(1), 0) << run.stderrText;
-    EXPECT_EQ(run.directX.Calls("ZFormats.GetCount").size(), 1u);
-    EXPECT_EQ(run.directX.Calls("GetItem").size(), static_cast<size_t>(c.itemsFetched));
-    const auto zBuffer = run.directX.Calls("CreateSurface").at(1).Get<dx7::DDSURFACEDESC2>();
-    EXPECT_TRUE(support::SameBits(zBuffer.pixelFormat, c.used))
-        << support::PixelFormatText(zBuffer.pixelFormat);
+    run.factory.answers().depth_formats = c.listed;
+    ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
+    EXPECT_EQ(run.factory.Calls("ZFormats.GetCount").size(), 1u);
+    EXPECT_EQ(run.factory.Calls("GetItem").size(), static_cast<size_t>(c.items_fetched));
+    const auto z_buffer = run.factory.Calls("CreateSurface").at(1).Get<dx7::DDSURFACEDESC2>();
+    EXPECT_TRUE(support::SameBits(z_buffer.pixelFormat, c.used))
+        << support::PixelFormatText(z_buffer.pixelFormat);
   }
 }
 
 TEST(ClearFrame, ClearsTheWholeBackBufferAndDepthBufferFirstInEveryFrame) {
   ProgramRun run;
-  ASSERT_EQ(run.RunFrames(3), 0) << run.stderrText;
+  ASSERT_EQ(run.RunFrames(3), 0) << run.stderr_text;
   const auto frames = run.Frames();
   ASSERT_EQ(frames.size(), 3u);
   for (const auto& frame : frames) {
     EXPECT_EQ(frame.front().Text(), "Device.Clear(1, {[0, 0, 800, 600]}, 3, 0, 1, 0)");
     EXPECT_EQ(frame.front().Get<std::vector<dx7::D3DRECT>>().size(), 1u);
   }
-  EXPECT_EQ(run.directX.Calls("Clear").size(), 3u);
+  EXPECT_EQ(run.factory.Calls("Clear").size(), 3u);
 }
 
 }  // namespace

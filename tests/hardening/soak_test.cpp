@@ -54,15 +54,15 @@ ShownState StateOfFrame(int n) {
 
 // Each frame that shares its shown state with another frame of the run gets the index
 // of that state; every other frame gets -1 and is not looked at.
-std::vector<int> SharedStateSlots(int& slotCount) {
-  std::map<ShownState, std::vector<int>> framesOf;
-  for (int n = 1; n <= kFrames; ++n) framesOf[StateOfFrame(n)].push_back(n);
+std::vector<int> SharedStateSlots(int& slot_count) {
+  std::map<ShownState, std::vector<int>> frames_of;
+  for (int n = 1; n <= kFrames; ++n) frames_of[StateOfFrame(n)].push_back(n);
   std::vector<int> slots(kFrames + 1, -1);
-  slotCount = 0;
-  for (const auto& [state, frames] : framesOf) {
+  slot_count = 0;
+  for (const auto& [state, frames] : frames_of) {
     if (frames.size() < 2) continue;
-    for (int n : frames) slots[n] = slotCount;
-    ++slotCount;
+    for (int n : frames) slots[n] = slot_count;
+    ++slot_count;
   }
   return slots;
 }
@@ -95,58 +95,58 @@ std::vector<host::ToneRecord> ExpectedTones() {
 }
 
 TEST(Soak, TwoHundredThousandFramesStayFlatExactAndRepeatable) {
-  int slotCount = 0;
-  const std::vector<int> slots = SharedStateSlots(slotCount);
-  std::vector<uint64_t> firstHash(slotCount, 0);
-  std::vector<int> firstFrame(slotCount, 0);
-  int pairsCompared = 0;
+  int slot_count = 0;
+  const std::vector<int> slots = SharedStateSlots(slot_count);
+  std::vector<uint64_t> first_hash(slot_count, 0);
+  std::vector<int> first_frame(slot_count, 0);
+  int pairs_compared = 0;
   std::vector<std::pair<int, int>> differing;
-  long warmPeakKiB = 0;
+  long warm_peak_kib = 0;
 
   support::TempFolder folder;
   host::HeadlessHost host;
   host.ScheduleKey(kFrames, kEscape);
   host.OnFrame([&](int number, const host::Frame& frame) {
-    if (number == kWarmUpFrames) warmPeakKiB = PeakResidentKiB();
+    if (number == kWarmUpFrames) warm_peak_kib = PeakResidentKiB();
     const int slot = slots[number];
     if (slot < 0) return;
     const uint64_t hash = HashFrame(frame);
-    if (firstFrame[slot] == 0) {
-      firstFrame[slot] = number;
-      firstHash[slot] = hash;
+    if (first_frame[slot] == 0) {
+      first_frame[slot] = number;
+      first_hash[slot] = hash;
       return;
     }
-    ++pairsCompared;
-    if (hash != firstHash[slot] && differing.size() < 10)
-      differing.emplace_back(firstFrame[slot], number);
+    ++pairs_compared;
+    if (hash != first_hash[slot] && differing.size() < 10)
+      differing.emplace_back(first_frame[slot], number);
   });
-  dx7::SoftwareFactory directX(host);
+  dx7::SoftwareFactory factory(host);
   kernel::Kernel32 kernel(host);
   host.SetProgramFolder(folder.path());
   runtime::Application app(host);
 
   const int status = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, directX, kernel);
+    return std::make_unique<FormMain>(application, factory, kernel);
   });
-  const long endPeakKiB = PeakResidentKiB();
+  const long end_peak_kib = PeakResidentKiB();
 
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(host.framesPresented(), kFrames);
+  EXPECT_EQ(host.frames_presented(), kFrames);
   EXPECT_TRUE(host.errors().empty());
   EXPECT_TRUE(folder.Entries().empty());
   EXPECT_EQ(host.tones(), ExpectedTones());
-  EXPECT_EQ(pairsCompared, 6913);
+  EXPECT_EQ(pairs_compared, 6913);
   EXPECT_TRUE(differing.empty()) << "first of the differing pairs: frames " << differing[0].first
                                  << " and " << differing[0].second;
   // Everything the run keeps is made during start-up and its first frames, and the
   // test's own tables are allocated before the run; 1 MiB of slack is allocator noise
   // and still catches a leak of 6 bytes a frame.
-  RecordProperty("peak_rss_kib_after_warm_up", std::to_string(warmPeakKiB));
-  RecordProperty("peak_rss_kib_at_end", std::to_string(endPeakKiB));
-  std::printf("peak resident size: %ld KiB after %d frames, %ld KiB after %d\n", warmPeakKiB,
-              kWarmUpFrames, endPeakKiB, kFrames);
-  EXPECT_GT(warmPeakKiB, 0);
-  EXPECT_LE(endPeakKiB, warmPeakKiB + 1024);
+  RecordProperty("peak_rss_kib_after_warm_up", std::to_string(warm_peak_kib));
+  RecordProperty("peak_rss_kib_at_end", std::to_string(end_peak_kib));
+  std::printf("peak resident size: %ld KiB after %d frames, %ld KiB after %d\n", warm_peak_kib,
+              kWarmUpFrames, end_peak_kib, kFrames);
+  EXPECT_GT(warm_peak_kib, 0);
+  EXPECT_LE(end_peak_kib, warm_peak_kib + 1024);
 }
 
 }  // namespace

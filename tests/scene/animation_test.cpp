@@ -10,7 +10,7 @@ namespace program_test {
 namespace {
 
 struct FramePose {
-  float radiansX, radiansY, radiansZ;
+  float radians_x, radians_y, radians_z;
   dx7::D3DMATRIX world;
 };
 
@@ -22,14 +22,14 @@ class Animation : public testing::Test {
 
   static void SetUpTestSuite() {
     run_ = new ProgramRun;
-    ASSERT_EQ(run_->RunFrames(kFrames), 0) << run_->stderrText;
+    ASSERT_EQ(run_->RunFrames(kFrames), 0) << run_->stderr_text;
     for (const auto& frame : run_->Frames()) {
       FramePose pose{};
       for (const support::Call& call : frame) {
         const float radians = call.operation.starts_with("Rotate") ? std::stof(call.arguments) : 0;
-        if (call.operation == "RotateXMatrix") pose.radiansX = radians;
-        if (call.operation == "RotateYMatrix") pose.radiansY = radians;
-        if (call.operation == "RotateZMatrix") pose.radiansZ = radians;
+        if (call.operation == "RotateXMatrix") pose.radians_x = radians;
+        if (call.operation == "RotateYMatrix") pose.radians_y = radians;
+        if (call.operation == "RotateZMatrix") pose.radians_z = radians;
         if (call.operation == "SetTransform") pose.world = call.Get<dx7::D3DMATRIX>();
       }
       poses_.push_back(pose);
@@ -67,9 +67,9 @@ TEST_F(Animation, StepsAnglesAndPositionFrameByFrame) {
   for (const Row& row : rows) {
     SCOPED_TRACE("frame " + std::to_string(row.frame));
     const FramePose& pose = Frame(row.frame);
-    EXPECT_EQ(pose.radiansX, Radians(row.degrees));
-    EXPECT_EQ(pose.radiansY, Radians(row.degrees));
-    EXPECT_EQ(pose.radiansZ, Radians(row.degrees));
+    EXPECT_EQ(pose.radians_x, Radians(row.degrees));
+    EXPECT_EQ(pose.radians_y, Radians(row.degrees));
+    EXPECT_EQ(pose.radians_z, Radians(row.degrees));
     EXPECT_EQ(pose.world._41, row.x);
     EXPECT_EQ(pose.world._42, row.y);
     EXPECT_EQ(pose.world._43, 50.0f);
@@ -79,22 +79,22 @@ TEST_F(Animation, StepsAnglesAndPositionFrameByFrame) {
 TEST_F(Animation, TheThreeAnglesAgreeAndEveryWholeDegreeMatchesTheExactPi) {
   for (int n = 1; n <= kFrames; ++n) {
     const FramePose& pose = Frame(n);
-    ASSERT_EQ(pose.radiansX, Radians(n % 361)) << "frame " << n;
-    ASSERT_EQ(pose.radiansY, pose.radiansX) << "frame " << n;
-    ASSERT_EQ(pose.radiansZ, pose.radiansX) << "frame " << n;
+    ASSERT_EQ(pose.radians_x, Radians(n % 361)) << "frame " << n;
+    ASSERT_EQ(pose.radians_y, pose.radians_x) << "frame " << n;
+    ASSERT_EQ(pose.radians_z, pose.radians_x) << "frame " << n;
   }
 }
 
 TEST_F(Animation, OffsetsStayInsideTheirBox) {
-  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  float min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   for (const FramePose& pose : poses_) {
-    minX = std::min(minX, pose.world._41), maxX = std::max(maxX, pose.world._41);
-    minY = std::min(minY, pose.world._42), maxY = std::max(maxY, pose.world._42);
+    min_x = std::min(min_x, pose.world._41), max_x = std::max(max_x, pose.world._41);
+    min_y = std::min(min_y, pose.world._42), max_y = std::max(max_y, pose.world._42);
   }
-  EXPECT_EQ(minX, -41);
-  EXPECT_EQ(maxX, 41);
-  EXPECT_EQ(minY, -36);
-  EXPECT_EQ(maxY, 36);
+  EXPECT_EQ(min_x, -41);
+  EXPECT_EQ(max_x, 41);
+  EXPECT_EQ(min_y, -36);
+  EXPECT_EQ(max_y, 36);
 }
 
 // The horizontal tones fall in odd frames and the vertical ones in even frames, so no
@@ -112,11 +112,11 @@ TEST_F(Animation, SoundsATonePerReversalInsideTheFrameThatTurns) {
 // behind it; float products do not associate, so the expected matrix is built in that
 // same grouping: Ry x (Rz x (Rx x S)), then x T.
 TEST_F(Animation, WorldMatrixIsRyRzRxScaleTranslation) {
-  const float quarterTurn = 1.5707963705062866f;
+  const float quarter_turn = 1.5707963705062866f;
   dx7::D3DMATRIX rx, ry, rz, world, translation;
-  dx7::math::RotateXMatrix(rx, quarterTurn);
-  dx7::math::RotateYMatrix(ry, quarterTurn);
-  dx7::math::RotateZMatrix(rz, quarterTurn);
+  dx7::math::RotateXMatrix(rx, quarter_turn);
+  dx7::math::RotateYMatrix(ry, quarter_turn);
+  dx7::math::RotateZMatrix(rz, quarter_turn);
   dx7::math::IdentityMatrix(world);
   world._11 = world._22 = world._33 = 2;
   dx7::math::IdentityMatrix(translation);
@@ -127,7 +127,7 @@ TEST_F(Animation, WorldMatrixIsRyRzRxScaleTranslation) {
   dx7::math::MatrixMultiply(world, rz, world);
   dx7::math::MatrixMultiply(world, ry, world);
   dx7::math::MatrixMultiply(world, world, translation);
-  EXPECT_EQ(Frame(90).radiansX, quarterTurn);
+  EXPECT_EQ(Frame(90).radians_x, quarter_turn);
   EXPECT_TRUE(support::SameBits(Frame(90).world, world))
       << support::MatrixText(Frame(90).world) << "\n"
       << support::MatrixText(world);

@@ -28,8 +28,8 @@ bool ClockwiseFromOutside(const Point& a, const Point& b, const Point& c, const 
 class Cube : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(run_.RunFrames(1), 0) << run_.stderrText;
-    draws_ = run_.directX.Calls("DrawPrimitive");
+    ASSERT_EQ(run_.RunFrames(1), 0) << run_.stderr_text;
+    draws_ = run_.factory.Calls("DrawPrimitive");
     ASSERT_EQ(draws_.size(), 6u);
   }
   const std::vector<dx7::D3DLVERTEX>& Face(size_t f) const {
@@ -41,7 +41,7 @@ class Cube : public testing::Test {
 };
 
 TEST_F(Cube, IsBuiltOnceWithAFreshColourBeforeEveryVertex) {
-  const auto built = run_.directX.Texts({"CreateColorRGB", "CreateD3DLVertex"});
+  const auto built = run_.factory.Texts({"CreateColorRGB", "CreateD3DLVertex"});
   ASSERT_EQ(built.size(), 48u);
   for (size_t i = 0; i < built.size(); i += 2) {
     EXPECT_EQ(built[i], "Dx.CreateColorRGB(1, 1, 1)");

@@ -14,7 +14,7 @@ namespace testing_tone {
 // samples by linear interpolation. `skip` samples at each end are left out: the fades
 // change the amplitude, not the period, but near zero amplitude rounding moves the
 // crossings.
-inline double MeasuredHz(std::span<const int16_t> samples, int sampleRate, size_t skip) {
+inline double MeasuredHz(std::span<const int16_t> samples, int sample_rate, size_t skip) {
   std::vector<double> crossings;
   for (size_t i = skip + 1; i + skip < samples.size(); ++i) {
     if (samples[i - 1] < 0 && samples[i] >= 0) {
@@ -24,7 +24,7 @@ inline double MeasuredHz(std::span<const int16_t> samples, int sampleRate, size_
   }
   if (crossings.size() < 2) return 0;
   const double period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
-  return sampleRate / period;
+  return sample_rate / period;
 }
 
 inline int PeakIn(std::span<const int16_t> samples, size_t from, size_t to) {

@@ -50,12 +50,12 @@ class MemorySurface : public SoftwareSurface {
     *memory_.Write(RECT{x, y, x + 1, y + 1}).data = value;
   }
   std::shared_ptr<MemorySurface> depth() const { return depth_; }
-  void setKey(uint16_t low, uint16_t high) { key_ = ColorKeyRange{low, high}; }
+  void set_key(uint16_t low, uint16_t high) { key_ = ColorKeyRange{low, high}; }
 
   memory::SurfaceMemory& Memory() override { return memory_; }
   const DDSURFACEDESC2& description() const override { return desc_; }
-  std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depth_; }
-  std::optional<ColorKeyRange> sourceColorKey() const override { return key_; }
+  std::shared_ptr<SoftwareSurface> attached_depth_buffer() override { return depth_; }
+  std::optional<ColorKeyRange> source_color_key() const override { return key_; }
 
   Status GetAttachedSurface(const DDSCAPS2&, SurfacePtr&) override { return Status::NotFound; }
   Status AddAttachedSurface(const SurfacePtr&) override { return Status::InvalidParams; }

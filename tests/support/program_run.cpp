@@ -8,15 +8,15 @@
 
 namespace program_test {
 
-ProgramRun::ProgramRun(const std::filesystem::path& appFolder) : app(host) {
-  host.SetProgramFolder(appFolder.empty() ? folder.path() : appFolder);
+ProgramRun::ProgramRun(const std::filesystem::path& app_folder) : app(host) {
+  host.SetProgramFolder(app_folder.empty() ? folder.path() : app_folder);
 }
 
 int ProgramRun::Run() {
   testing::internal::CaptureStderr();
   const int status = app.Run(
-      [&](runtime::Application& a) { return std::make_unique<FormMain>(a, directX, kernel); });
-  stderrText = testing::internal::GetCapturedStderr();
+      [&](runtime::Application& a) { return std::make_unique<FormMain>(a, factory, kernel); });
+  stderr_text = testing::internal::GetCapturedStderr();
   return status;
 }
 
@@ -32,17 +32,17 @@ bool IsCall(const support::Call& entry) { return entry.operation != "Released"; 
 }  // namespace
 
 std::vector<support::Call> ProgramRun::StartUp() const {
-  const auto& log = directX.log();
-  const auto firstFrame = std::find_if(log.begin(), log.end(), [](const support::Call& call) {
+  const auto& log = factory.log();
+  const auto first_frame = std::find_if(log.begin(), log.end(), [](const support::Call& call) {
     return call.object == "Device" && call.operation == "Clear";
   });
   std::vector<support::Call> calls;
-  std::copy_if(log.begin(), firstFrame, std::back_inserter(calls), IsCall);
+  std::copy_if(log.begin(), first_frame, std::back_inserter(calls), IsCall);
   return calls;
 }
 
 std::vector<std::vector<support::Call>> ProgramRun::Frames() const {
-  const auto& log = directX.log();
+  const auto& log = factory.log();
   std::vector<std::vector<support::Call>> frames;
   bool started = false;
   for (const support::Call& call : log) {
@@ -57,7 +57,7 @@ std::vector<std::vector<support::Call>> ProgramRun::Frames() const {
 }
 
 const support::Call& ProgramRun::LastCall() const {
-  const auto& log = directX.log();
+  const auto& log = factory.log();
   const auto last = std::find_if(log.rbegin(), log.rend(), IsCall);
   if (last == log.rend()) throw std::logic_error("the program made no call");
   return *last;
@@ -65,7 +65,7 @@ const support::Call& ProgramRun::LastCall() const {
 
 std::vector<std::string> ProgramRun::Releases() const {
   std::vector<std::string> objects;
-  for (const support::Call& entry : directX.log())
+  for (const support::Call& entry : factory.log())
     if (!IsCall(entry)) objects.push_back(entry.object);
   return objects;
 }

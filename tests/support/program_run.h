@@ -19,11 +19,11 @@ constexpr int16_t kEscape = 27;
 class ProgramRun {
  public:
   ProgramRun() : ProgramRun(std::filesystem::path()) {}
-  // `appFolder` stands in for the temporary folder when it is not empty.
-  explicit ProgramRun(const std::filesystem::path& appFolder);
+  // `app_folder` stands in for the temporary folder when it is not empty.
+  explicit ProgramRun(const std::filesystem::path& app_folder);
 
   // Runs the program to its end and returns its exit status; what it printed on stderr
-  // goes to stderrText.
+  // goes to stderr_text.
   int Run();
   // Runs with Escape pressed once `frames` frames have been presented.
   int RunFrames(int frames);
@@ -40,10 +40,10 @@ class ProgramRun {
 
   support::TempFolder folder;
   host::HeadlessHost host;
-  support::RecordingDirectX directX{&host};
+  support::RecordingDirectX factory{&host};
   kernel::Kernel32 kernel{host};
   runtime::Application app;
-  std::string stderrText;
+  std::string stderr_text;
 };
 
 // The Text() of each call.

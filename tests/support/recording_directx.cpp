@@ -38,25 +38,25 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 struct RecordingDirectX::State {
   Answers answers;
-  std::function<void(const Call&)> onCall;
+  std::function<void(const Call&)> on_call;
   std::vector<Call> log;
   std::vector<Failure> failures;
-  std::vector<std::pair<int, Status>> failingCalls;
-  int callCount = 0;
-  int surfaceCount = 0;
+  std::vector<std::pair<int, Status>> failing_calls;
+  int call_count = 0;
+  int surface_count = 0;
   host::Host* host = nullptr;
-  std::vector<uint16_t> blackFrame = std::vector<uint16_t>(800 * 600, 0);
+  std::vector<uint16_t> black_frame = std::vector<uint16_t>(800 * 600, 0);
 
   // Logs the call with its answer, or with the failure asked for at this call.
   Status Record(Call call) {
-    ++callCount;
-    for (const auto& [nth, status] : failingCalls)
-      if (nth == callCount) call.result = status;
+    ++call_count;
+    for (const auto& [nth, status] : failing_calls)
+      if (nth == call_count) call.result = status;
     for (Failure& failure : failures)
       if (Matches(failure.operation, call) && ++failure.seen == failure.occurrence)
         call.result = failure.status;
     log.push_back(std::move(call));
-    if (onCall) onCall(log.back());
+    if (on_call) on_call(log.back());
     return log.back().result;
   }
 };
@@ -146,7 +146,7 @@ class Surface final : public dx7::DirectDrawSurface7, public Recorded {
   Status Flip(const dx7::SurfacePtr& target, int32_t flags) override {
     const Status status = Log("Flip", Join(NameOf(target), flags));
     if (dx7::Succeeded(status) && state_->host)
-      state_->host->Present(host::Frame{state_->blackFrame.data(), 800, 600, 800});
+      state_->host->Present(host::Frame{state_->black_frame.data(), 800, 600, 800});
     return status;
   }
 
@@ -184,9 +184,9 @@ class ZFormats final : public dx7::Direct3DEnumPixelFormats, public Recorded {
  public:
   explicit ZFormats(StatePtr state) : Recorded(std::move(state), "ZFormats") {}
 
-  Status GetCount(int32_t& count) override { return Count(answers().depthFormats, count); }
+  Status GetCount(int32_t& count) override { return Count(answers().depth_formats, count); }
   Status GetItem(int32_t index, dx7::DDPIXELFORMAT& format) override {
-    return Item("GetItem", answers().depthFormats, index, format);
+    return Item("GetItem", answers().depth_formats, index, format);
   }
 };
 
@@ -270,7 +270,7 @@ class DirectDraw final : public dx7::DirectDraw7, public Recorded {
   Status CreateSurface(const dx7::DDSURFACEDESC2& desc, dx7::SurfacePtr& surface) override {
     const Status status = Log("CreateSurface", DescText(desc), {desc});
     if (dx7::Succeeded(status)) {
-      std::string name = "Surface" + std::to_string(++state_->surfaceCount);
+      std::string name = "Surface" + std::to_string(++state_->surface_count);
       if (desc.caps.caps & dx7::DDSCAPS_PRIMARYSURFACE) name = "Primary";
       if (desc.caps.caps & dx7::DDSCAPS_ZBUFFER) name = "ZBuffer";
       const bool primary = desc.caps.caps & dx7::DDSCAPS_PRIMARYSURFACE;
@@ -289,8 +289,8 @@ class DirectDraw final : public dx7::DirectDraw7, public Recorded {
     if (dx7::Succeeded(status)) {
       const bool sized = (desc.flags & dx7::DDSD_WIDTH) && (desc.flags & dx7::DDSD_HEIGHT);
       surface = std::make_shared<Surface>(state_, path.substr(path.find_last_of('\\') + 1),
-                                          sized ? desc.width : answers().pictureWidth,
-                                          sized ? desc.height : answers().pictureHeight);
+                                          sized ? desc.width : answers().picture_width,
+                                          sized ? desc.height : answers().picture_height);
     }
     return status;
   }
@@ -388,7 +388,7 @@ RecordingDirectX::RecordingDirectX(host::Host* host) : state_(std::make_shared<S
 Answers& RecordingDirectX::answers() { return state_->answers; }
 
 void RecordingDirectX::OnCall(std::function<void(const Call&)> observer) {
-  state_->onCall = std::move(observer);
+  state_->on_call = std::move(observer);
 }
 
 std::shared_ptr<dx7::DirectX7> RecordingDirectX::NewDirectX7() {
@@ -396,7 +396,7 @@ std::shared_ptr<dx7::DirectX7> RecordingDirectX::NewDirectX7() {
 }
 
 void RecordingDirectX::FailCall(int nth, Status status) {
-  state_->failingCalls.emplace_back(nth, status);
+  state_->failing_calls.emplace_back(nth, status);
 }
 
 void RecordingDirectX::FailOperation(std::string operation, Status status, int occurrence) {

@@ -25,12 +25,12 @@ namespace support {
 
 struct Answers {
   std::vector<std::string> devices{dx7::kRgbDeviceGuid};
-  std::vector<dx7::DDPIXELFORMAT> depthFormats{dx7::DDPIXELFORMAT{
+  std::vector<dx7::DDPIXELFORMAT> depth_formats{dx7::DDPIXELFORMAT{
       .size = 32, .flags = dx7::DDPF_ZBUFFER, .zBufferBitDepth = 16, .zBitMask = 0xffff}};
   // The size GetSurfaceDesc reports for a surface made from a file without a size. The
   // file itself must exist at its native path, as for the real loader.
-  int32_t pictureWidth = 128;
-  int32_t pictureHeight = 128;
+  int32_t picture_width = 128;
+  int32_t picture_height = 128;
 };
 
 class RecordingDirectX : public dx7::Factory {

@@ -41,10 +41,10 @@ bool ParseCount(const char* text, int& out) {
 
 bool Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--frames") == 0 && has_value) {
       if (!ParseCount(argv[++i], options.frames)) return false;
-    } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue) {
+    } else if (std::strcmp(argv[i], "--rounds") == 0 && has_value) {
       if (!ParseCount(argv[++i], options.rounds)) return false;
     } else {
       return false;
@@ -93,19 +93,19 @@ int PrintTimes(const std::filesystem::path& folder, int frames, int rounds) {
     std::fprintf(stderr, "quavlin-frame-digests: timing needs at least 2 frames\n");
     return 2;
   }
-  std::vector<double> perFrame;
+  std::vector<double> per_frame;
   for (int round = 0; round < rounds; ++round) {
     Clock::time_point first, last;
     const int status = speed::RunProgram(folder, frames, [&](int number, const host::Frame&) {
       (number == 1 ? first : last) = Clock::now();
     });
     if (status != 0) return status;
-    perFrame.push_back(std::chrono::duration<double, std::milli>(last - first).count() /
-                       (frames - 1));
-    std::printf("round %d: %.3f ms per frame\n", round + 1, perFrame.back());
+    per_frame.push_back(std::chrono::duration<double, std::milli>(last - first).count() /
+                        (frames - 1));
+    std::printf("round %d: %.3f ms per frame\n", round + 1, per_frame.back());
   }
-  std::nth_element(perFrame.begin(), perFrame.begin() + perFrame.size() / 2, perFrame.end());
-  std::printf("median: %.3f ms per frame\n", perFrame[perFrame.size() / 2]);
+  std::nth_element(per_frame.begin(), per_frame.begin() + per_frame.size() / 2, per_frame.end());
+  std::printf("median: %.3f ms per frame\n", per_frame[per_frame.size() / 2]);
   return 0;
 }
 

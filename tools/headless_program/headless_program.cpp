@@ -11,17 +11,17 @@
 namespace speed {
 
 int RunProgram(const std::filesystem::path& folder, int frames,
-               host::HeadlessHost::FrameObserver onFrame, std::vector<host::ToneRecord>* tones) {
+               host::HeadlessHost::FrameObserver on_frame, std::vector<host::ToneRecord>* tones) {
   constexpr int16_t kKeyEscape = 27;
   host::HeadlessHost host;
   host.ScheduleKey(frames, kKeyEscape);
-  host.OnFrame(std::move(onFrame));
-  dx7::SoftwareFactory directX(host);
+  host.OnFrame(std::move(on_frame));
+  dx7::SoftwareFactory factory(host);
   kernel::Kernel32 kernel(host);
   host.SetProgramFolder(folder);
   runtime::Application app(host);
   const int status = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, directX, kernel);
+    return std::make_unique<FormMain>(application, factory, kernel);
   });
   if (tones != nullptr) *tones = host.tones();
   return status;

@@ -11,11 +11,11 @@
 
 namespace speed {
 
-// Runs the program in `folder` until `frames` frames are presented, calling `onFrame` at
+// Runs the program in `folder` until `frames` frames are presented, calling `on_frame` at
 // each present; returns the program's exit status. `tones`, where given, receives the
 // tones the program sounded.
 int RunProgram(const std::filesystem::path& folder, int frames,
-               host::HeadlessHost::FrameObserver onFrame,
+               host::HeadlessHost::FrameObserver on_frame,
                std::vector<host::ToneRecord>* tones = nullptr);
 
 // A 64-bit digest of a frame's visible pixels, row by row; any changed pixel changes it.

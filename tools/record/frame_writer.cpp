@@ -60,14 +60,14 @@ void FrameWriter::Submit(std::filesystem::path path, const host::Frame& frame) {
 
 bool FrameWriter::failed() const {
   std::lock_guard lock(mutex_);
-  return firstFailure_.has_value() || thrown_ != nullptr;
+  return first_failure_.has_value() || thrown_ != nullptr;
 }
 
 std::optional<WriteFailure> FrameWriter::Finish() {
   Stop();
   std::lock_guard lock(mutex_);
   if (thrown_) std::rethrow_exception(thrown_);
-  return firstFailure_;
+  return first_failure_;
 }
 
 void FrameWriter::Stop() {
@@ -113,8 +113,8 @@ void FrameWriter::Write(Job& job) {
   std::lock_guard lock(mutex_);
   if (thrown && !thrown_) thrown_ = thrown;
   // Moved, not copied: nothing here may fail to allocate.
-  if (!reason.empty() && !firstFailure_)
-    firstFailure_ = WriteFailure{std::move(job.path), std::move(reason)};
+  if (!reason.empty() && !first_failure_)
+    first_failure_ = WriteFailure{std::move(job.path), std::move(reason)};
 }
 
 }  // namespace record

@@ -58,7 +58,7 @@ class FrameWriter {
   std::vector<std::vector<uint16_t>> spare_;
   size_t busy_ = 0;
   bool closing_ = false;
-  std::optional<WriteFailure> firstFailure_;
+  std::optional<WriteFailure> first_failure_;
   std::exception_ptr thrown_;
   std::vector<std::thread> workers_;
 };

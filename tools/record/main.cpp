@@ -58,9 +58,9 @@ int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_po
   const record::RecordResult result = record::Record(options);
   if (options.timing) {
     // On stdout, apart from the progress bar and the errors on stderr.
-    if (result.firstFrame)
+    if (result.first_frame)
       std::printf("start-up to first frame: %.2f ms\n",
-                  std::chrono::duration<double, std::milli>(*result.firstFrame - started).count());
+                  std::chrono::duration<double, std::milli>(*result.first_frame - started).count());
     if (const auto peak = record::PeakMemoryBytes())
       std::printf("peak memory: %.1f MB\n", static_cast<double>(*peak) / (1 << 20));
   }
@@ -68,11 +68,11 @@ int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_po
   if (const int signal = host::TerminationSignal(); signal != 0) {
     // The output stands for what was recorded before the signal: say how much that is.
     std::fprintf(stderr, "quavlin-record: stopped by %s after %d of %d frames\n",
-                 SignalName(signal).c_str(), result.framesRecorded, options.frames);
+                 SignalName(signal).c_str(), result.frames_recorded, options.frames);
     return 128 + signal;
   }
-  if (result.programStatus == 0 && !result.failure.empty()) return kOutputError;
-  return result.programStatus;
+  if (result.program_status == 0 && !result.failure.empty()) return kOutputError;
+  return result.program_status;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool LooksLikeOption(std::string_view text) { return text.starts_with("--") || t
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  bool haveFrames = false, haveOut = false;
+  bool have_frames = false, have_out = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     if (name == "--help" || name == "-h") {
@@ -51,19 +51,19 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     if (name == "--frames") {
       if (!ParseFrameNumber(value, options.frames))
         return "--frames needs a whole number from 1 to " + std::to_string(kMaxFrames);
-      haveFrames = true;
+      have_frames = true;
     } else if (name == "--out") {
       if (value.empty()) return "--out needs a folder";
       options.out = value;
-      haveOut = true;
+      have_out = true;
     } else {
       options.only.clear();
       if (!ParseFrameList(value, options.only))
         return "--only needs frame numbers separated by commas";
     }
   }
-  if (!haveFrames) return "--frames is missing";
-  if (!haveOut) return "--out is missing";
+  if (!have_frames) return "--frames is missing";
+  if (!have_out) return "--out is missing";
   if (!options.only.empty() && *options.only.rbegin() > options.frames)
     return "--only names frame " + std::to_string(*options.only.rbegin()) + ", beyond --frames " +
            std::to_string(options.frames);

@@ -33,7 +33,7 @@ void WidenRow(const uint16_t* row, int width, uint8_t* rgb) {
 struct Destination {
   explicit Destination(host::NewFile& to) : file(&to) {}
   host::NewFile* file;
-  char encoderError[160] = {};
+  char encoder_error[160] = {};
   std::exception_ptr thrown;
 };
 
@@ -43,7 +43,7 @@ Destination& DestinationOf(png_structp png) {
 
 [[noreturn]] void Fail(png_structp png, png_const_charp message) {
   Destination& destination = *static_cast<Destination*>(png_get_error_ptr(png));
-  std::snprintf(destination.encoderError, sizeof destination.encoderError, "%s", message);
+  std::snprintf(destination.encoder_error, sizeof destination.encoder_error, "%s", message);
   png_longjmp(png, 1);
 }
 void Ignore(png_structp, png_const_charp) {}
@@ -62,7 +62,7 @@ void FlushNothing(png_structp) {}
 
 // Everything with a destructor lives in the caller: libpng reports errors by longjmp,
 // which would skip them.
-bool Encode(Destination& destination, int width, int height, const RgbRow& row, uint8_t* rgbRow) {
+bool Encode(Destination& destination, int width, int height, const RgbRow& row, uint8_t* rgb_row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &destination, Fail, Ignore);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -82,8 +82,8 @@ bool Encode(Destination& destination, int width, int height, const RgbRow& row, 
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    row(y, rgbRow);
-    png_write_row(png, rgbRow);
+    row(y, rgb_row);
+    png_write_row(png, rgb_row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -94,15 +94,15 @@ bool Encode(Destination& destination, int width, int height, const RgbRow& row, 
 
 std::string WritePng(const std::filesystem::path& path, int width, int height, const RgbRow& row) {
   // One row at a time: the picture is never held twice.
-  std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> rgb_row(static_cast<size_t>(width) * 3);
   host::NewFile file(path);
   Destination destination(file);
-  const bool encoded = file.ok() && Encode(destination, width, height, row, rgbRow.data());
+  const bool encoded = file.ok() && Encode(destination, width, height, row, rgb_row.data());
   if (destination.thrown) std::rethrow_exception(destination.thrown);
   if (!file.ok()) return file.error();
   // libpng gives no words when it cannot even allocate its own state.
   if (!encoded)
-    return destination.encoderError[0] != '\0' ? destination.encoderError : "Out of memory";
+    return destination.encoder_error[0] != '\0' ? destination.encoder_error : "Out of memory";
   return file.CommitAndKeep();
 }
 

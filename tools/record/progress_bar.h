@@ -18,7 +18,7 @@ class ProgressBar {
  private:
   int total_;
   std::FILE* stream_;  // null when silent
-  int shownPercent_ = -1;
+  int shown_percent_ = -1;
 };
 
 }  // namespace record

@@ -42,7 +42,7 @@ RecordResult Record(const Options& options) {
   FrameWriter frames(FrameWriterThreads());
   bool closing = false;
   host.OnFrame([&](int number, const host::Frame& frame) {
-    if (number == 1) result.firstFrame = std::chrono::steady_clock::now();
+    if (number == 1) result.first_frame = std::chrono::steady_clock::now();
     progress.Show(number);
     if (options.Writes(number)) frames.Submit(FramePath(options.out, number), frame);
     if (frames.failed() && !closing) {
@@ -52,26 +52,26 @@ RecordResult Record(const Options& options) {
     }
   });
 
-  dx7::SoftwareFactory directX(host);
+  dx7::SoftwareFactory factory(host);
   kernel::Kernel32 kernel(host);
   // The program writes its scratch files beside its executable, as the real binary does.
   runtime::Application app(host);
-  result.programStatus = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, directX, kernel);
+  result.program_status = app.Run([&](runtime::Application& application) {
+    return std::make_unique<FormMain>(application, factory, kernel);
   });
 
   std::optional<WriteFailure> failure = frames.Finish();
-  const auto keepFirst = [&failure](std::filesystem::path path, std::string reason) {
+  const auto keep_first = [&failure](std::filesystem::path path, std::string reason) {
     if (!reason.empty() && !failure) failure = WriteFailure{std::move(path), std::move(reason)};
   };
-  result.framesRecorded = host.framesPresented();
+  result.frames_recorded = host.frames_presented();
 
   // What was heard is written even when the program ended with an error.
   const std::filesystem::path log = options.out / "tones.csv";
-  keepFirst(log, WriteToneLog(log, host.tones()));
+  keep_first(log, WriteToneLog(log, host.tones()));
   const std::filesystem::path wav = options.out / "tones.wav";
-  const SoundTrack track(host.tones(), host.framesPresented(), kSampleRate);
-  keepFirst(
+  const SoundTrack track(host.tones(), host.frames_presented(), kSampleRate);
+  keep_first(
       wav, WriteWav(wav, track.length(), kSampleRate,
                     [&track](int64_t first, std::span<int16_t> out) { track.Render(first, out); }));
   if (failure) result.failure = Describe(*failure);

@@ -12,15 +12,15 @@
 namespace record {
 
 struct RecordResult {
-  int programStatus = 0;
+  int program_status = 0;
   std::string failure;  // empty when every output file was written
-  int framesRecorded = 0;
+  int frames_recorded = 0;
   // When the first frame was presented, if one was.
-  std::optional<std::chrono::steady_clock::time_point> firstFrame;
+  std::optional<std::chrono::steady_clock::time_point> first_frame;
 };
 
 // Throws what the recorder itself meets (no thread to write with, no memory); the
-// program's own errors it reports itself, in programStatus.
+// program's own errors it reports itself, in program_status.
 RecordResult Record(const Options& options);
 
 }  // namespace record

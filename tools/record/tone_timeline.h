@@ -17,7 +17,7 @@ constexpr int kRefreshHz = 60;
 constexpr int kSampleRate = host::kToneSampleRate;
 
 // The sample at which each tone starts, in the order given (the order they sounded).
-std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sampleRate);
+std::vector<int64_t> ToneStarts(std::span<const host::ToneRecord> tones, int sample_rate);
 
 // `frames` refreshes plus every tone's length, with the tones in their places. Its
 // length is known before any sample is made, and it is made a piece at a time, so a
@@ -26,7 +26,7 @@ class SoundTrack {
  public:
   // The tones in the order they sounded, so their frames never decrease; kept by
   // reference, like a span.
-  SoundTrack(std::span<const host::ToneRecord> tones, int frames, int sampleRate);
+  SoundTrack(std::span<const host::ToneRecord> tones, int frames, int sample_rate);
 
   int64_t length() const { return length_; }
   // Samples [first, first + out.size()) of the track; the part beyond its end is silence.
@@ -34,7 +34,7 @@ class SoundTrack {
 
  private:
   std::span<const host::ToneRecord> tones_;
-  int sampleRate_;
+  int sample_rate_;
   std::vector<int64_t> starts_;
   std::vector<int64_t> ends_;
   int64_t length_ = 0;

@@ -26,41 +26,42 @@ void PutText(std::vector<uint8_t>& out, const char (&text)[5]) {
   out.insert(out.end(), text, text + 4);
 }
 
-std::vector<uint8_t> Header(uint32_t dataBytes, int sampleRate) {
+std::vector<uint8_t> Header(uint32_t data_bytes, int sample_rate) {
   std::vector<uint8_t> header;
   PutText(header, "RIFF");
-  PutLittleEndian(header, kHeaderBytesAfterSize + dataBytes, 4);
+  PutLittleEndian(header, kHeaderBytesAfterSize + data_bytes, 4);
   PutText(header, "WAVE");
   PutText(header, "fmt ");
   PutLittleEndian(header, 16, 4);  // size of the format chunk
   PutLittleEndian(header, 1, 2);   // PCM
   PutLittleEndian(header, kChannels, 2);
-  PutLittleEndian(header, static_cast<uint32_t>(sampleRate), 4);
-  PutLittleEndian(header, static_cast<uint32_t>(sampleRate) * kChannels * kBytesPerSample, 4);
+  PutLittleEndian(header, static_cast<uint32_t>(sample_rate), 4);
+  PutLittleEndian(header, static_cast<uint32_t>(sample_rate) * kChannels * kBytesPerSample, 4);
   PutLittleEndian(header, kChannels * kBytesPerSample, 2);
   PutLittleEndian(header, 8 * kBytesPerSample, 2);
   PutText(header, "data");
-  PutLittleEndian(header, dataBytes, 4);
+  PutLittleEndian(header, data_bytes, 4);
   return header;
 }
 
 }  // namespace
 
-std::string WriteWav(const std::filesystem::path& path, int64_t sampleCount, int sampleRate,
+std::string WriteWav(const std::filesystem::path& path, int64_t sample_count, int sample_rate,
                      const SampleSource& samples) {
   // The RIFF sizes are 32-bit: refuse what they cannot describe.
   constexpr int64_t kMaxSamples =
       (std::numeric_limits<uint32_t>::max() - kHeaderBytesAfterSize) / kBytesPerSample;
-  if (sampleCount < 0 || sampleCount > kMaxSamples) return "too long for a WAV file (4 GB at most)";
+  if (sample_count < 0 || sample_count > kMaxSamples)
+    return "too long for a WAV file (4 GB at most)";
 
   host::NewFile file(path);
-  file.Write(Header(static_cast<uint32_t>(sampleCount) * kBytesPerSample, sampleRate));
+  file.Write(Header(static_cast<uint32_t>(sample_count) * kBytesPerSample, sample_rate));
   std::vector<int16_t> piece(kSamplesPerPiece);
   std::vector<uint8_t> bytes;
   bytes.reserve(kSamplesPerPiece * kBytesPerSample);
-  for (int64_t first = 0; first < sampleCount && file.ok(); first += kSamplesPerPiece) {
+  for (int64_t first = 0; first < sample_count && file.ok(); first += kSamplesPerPiece) {
     const auto count =
-        static_cast<size_t>(std::min<int64_t>(kSamplesPerPiece, sampleCount - first));
+        static_cast<size_t>(std::min<int64_t>(kSamplesPerPiece, sample_count - first));
     samples(first, std::span(piece).first(count));
     bytes.clear();
     for (size_t i = 0; i < count; ++i)

@@ -15,7 +15,7 @@ namespace record {
 using SampleSource = std::function<void(int64_t first, std::span<int16_t> out)>;
 
 // Why the file could not be written ("No space left on device"), or empty.
-[[nodiscard]] std::string WriteWav(const std::filesystem::path& path, int64_t sampleCount,
-                                   int sampleRate, const SampleSource& samples);
+[[nodiscard]] std::string WriteWav(const std::filesystem::path& path, int64_t sample_count,
+                                   int sample_rate, const SampleSource& samples);
 
 }  // namespace record

@@ -28,9 +28,9 @@ class SoftwareSurface : public DirectDrawSurface7 {
   virtual memory::SurfaceMemory& Memory() = 0;
   virtual const DDSURFACEDESC2& description() const = 0;
   // The depth buffer attached with AddAttachedSurface, or nullptr.
-  virtual std::shared_ptr<SoftwareSurface> attachedDepthBuffer() = 0;
+  virtual std::shared_ptr<SoftwareSurface> attached_depth_buffer() = 0;
   // Set by SetColorKey with DDCKEY_SRCBLT.
-  virtual std::optional<ColorKeyRange> sourceColorKey() const = 0;
+  virtual std::optional<ColorKeyRange> source_color_key() const = 0;
 };
 
 }  // namespace dx7

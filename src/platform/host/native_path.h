@@ -22,9 +22,9 @@ inline std::string FolderText(const std::filesystem::path& folder) {
   return text;
 }
 
-inline std::filesystem::path NativePath(const std::filesystem::path& programFolder,
+inline std::filesystem::path NativePath(const std::filesystem::path& program_folder,
                                         std::string_view path) {
-  const std::string folder = FolderText(programFolder);
+  const std::string folder = FolderText(program_folder);
   const size_t kept = path.starts_with(folder) ? folder.size() : 0;
   std::string native(path);
   std::replace(native.begin() + static_cast<std::ptrdiff_t>(kept), native.end(), '\\', '/');

@@ -15,12 +15,12 @@ constexpr double kToneAmplitude = 16384.0;
 // that every host's tones are the same samples.
 constexpr int kToneSampleRate = 48000;
 
-// Mono 16-bit samples, `ms * sampleRate / 1000` of them (rounded to nearest). A tone
+// Mono 16-bit samples, `ms * sample_rate / 1000` of them (rounded to nearest). A tone
 // shorter than both fades fades in over its first half and out over its second.
 // Nothing (an empty vector) for a zero or negative duration; silence for hz <= 0.
-std::vector<int16_t> SynthesizeTone(int hz, int ms, int sampleRate);
+std::vector<int16_t> SynthesizeTone(int hz, int ms, int sample_rate);
 
-// The number of samples SynthesizeTone gives for `ms` at `sampleRate`.
-int64_t ToneSampleCount(int64_t ms, int sampleRate);
+// The number of samples SynthesizeTone gives for `ms` at `sample_rate`.
+int64_t ToneSampleCount(int64_t ms, int sample_rate);
 
 }  // namespace host

@@ -52,12 +52,13 @@ host::WindowLook WindowLookOf(const FormDesign& design) {
 
 Application::Application(host::Host& host) : host_(host) {}
 
-int Application::Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm) {
-  DisplayReturn displayReturn(host_);
+int Application::Run(
+    const std::function<std::unique_ptr<Form>(Application&)>& create_startup_form) {
+  DisplayReturn display_return(host_);
   std::string title;
   std::optional<RuntimeError> failure;
   try {
-    std::unique_ptr<Form> form = createStartupForm(*this);
+    std::unique_ptr<Form> form = create_startup_form(*this);
     title = form->design().caption;
     host_.SetWindowLook(WindowLookOf(form->design()));
     form->Load();
@@ -128,7 +129,7 @@ Form* Application::ActiveForm() const {
 
 int32_t Application::Register(Form& form) {
   forms_.push_back(&form);
-  return nextHandle_++;
+  return next_handle_++;
 }
 
 void Application::Forget(Form& form) { std::erase(forms_, &form); }

@@ -32,7 +32,7 @@ class Application {
   // LastError() in parentheses when it has one).
   // On every path the display is given back and the scratch files the program saved
   // and did not delete are removed.
-  int Run(const std::function<std::unique_ptr<Form>(Application&)>& createStartupForm);
+  int Run(const std::function<std::unique_ptr<Form>(Application&)>& create_startup_form);
 
   // The application's folder as the host names it, without a trailing separator.
   // Errors: 75 when the host cannot tell.
@@ -65,7 +65,7 @@ class Application {
   host::Host& host_;
   ScratchFiles scratch_;
   std::vector<Form*> forms_;
-  int32_t nextHandle_ = 1;
+  int32_t next_handle_ = 1;
 };
 
 }  // namespace runtime

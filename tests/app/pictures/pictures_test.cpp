@@ -17,7 +17,7 @@
 namespace {
 
 struct PictureCase {
-  int imageIndex;
+  int image_index;
   const char* file;
   int size;
 };
@@ -53,7 +53,7 @@ struct Decoded {
   int height = 0;
   int components = 0;
   int precision = 0;
-  J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
+  J_COLOR_SPACE color_space = JCS_UNKNOWN;
   bool progressive = false;
   long warnings = 0;
   std::vector<uint8_t> rgb;
@@ -92,7 +92,7 @@ Decoded Decode(std::span<const uint8_t> jpeg) {
   out.height = static_cast<int>(cinfo.image_height);
   out.components = cinfo.num_components;
   out.precision = cinfo.data_precision;
-  out.colorSpace = cinfo.jpeg_color_space;
+  out.color_space = cinfo.jpeg_color_space;
   out.progressive = cinfo.progressive_mode;
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
@@ -111,7 +111,7 @@ Decoded Decode(std::span<const uint8_t> jpeg) {
 TEST(DesignTimePicture, EachIsTheCommittedFileAsABaselineColourJpegOfItsSize) {
   for (const PictureCase& picture : kPictures) {
     SCOPED_TRACE(picture.file);
-    const std::span<const uint8_t> bytes = DesignTimePicture(picture.imageIndex);
+    const std::span<const uint8_t> bytes = DesignTimePicture(picture.image_index);
     const std::vector<uint8_t> committed =
         ReadFile(std::string(QUAVLIN_PICTURES_DIR) + "/" + picture.file);
     ASSERT_FALSE(committed.empty());
@@ -126,7 +126,7 @@ TEST(DesignTimePicture, EachIsTheCommittedFileAsABaselineColourJpegOfItsSize) {
     EXPECT_EQ(decoded.width, picture.size);
     EXPECT_EQ(decoded.height, picture.size);
     EXPECT_EQ(decoded.components, 3);
-    EXPECT_EQ(decoded.colorSpace, JCS_YCbCr);
+    EXPECT_EQ(decoded.color_space, JCS_YCbCr);
     EXPECT_EQ(decoded.precision, 8);
   }
 }

@@ -15,7 +15,7 @@ using testing_tone::MeasuredHz;
 using testing_tone::PeakIn;
 
 struct ToneCase {
-  int hz, ms, sampleRate;
+  int hz, ms, sample_rate;
 };
 
 class ToneTest : public ::testing::TestWithParam<ToneCase> {};

@@ -40,7 +40,7 @@ class ScriptedForm : public Form {
   ScriptedForm(Application& app, std::vector<std::string>& log, std::function<void(Form&)> load)
       : Form(app, runtime::FormDesign{.caption = "Quavlin"}), log_(log), load_(std::move(load)) {}
 
-  int16_t cancelWith = 0;
+  int16_t cancel_with = 0;
   using Form::App;
 
  protected:
@@ -54,7 +54,7 @@ class ScriptedForm : public Form {
   }
   void Unload(int16_t& cancel) override {
     log_.push_back("Unload");
-    cancel = cancelWith;
+    cancel = cancel_with;
   }
 
  private:
@@ -84,7 +84,7 @@ TEST_F(RunFixture, ALoadThatUnloadsItsWindowEndsWithZeroAndTheDisplayBack) {
   ASSERT_TRUE(host.TakeDisplay(800, 600));
   EXPECT_EQ(Run([](Form& form) { YieldUntilUnloaded(form, 1); }), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload", "Load returns"}));
-  EXPECT_FALSE(host.displayTaken());
+  EXPECT_FALSE(host.display_taken());
   EXPECT_TRUE(host.errors().empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(RunFixture, AnUncaughtErrorIsReportedOnceOnStderrAfterTheDisplayIsBack) {
   const int status = Run([](Form&) { runtime::Raise(53, "File not found"); });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Run-time error '53': File not found\n");
   EXPECT_EQ(status, 1);
-  EXPECT_FALSE(host.displayTaken());
+  EXPECT_FALSE(host.display_taken());
   ASSERT_GE(host.calls.size(), 2u);
   EXPECT_EQ(host.calls[0], "give back") << "the message box must not sit under the display";
   EXPECT_EQ(host.calls[1], "show: Run-time error '53': File not found");
@@ -163,17 +163,17 @@ TEST_F(RunFixture, ACloseRequestUnloadsOnceAndEndsWithZeroFromInsideTheYield) {
             }),
             0);
   EXPECT_EQ(log, (std::vector<std::string>{"Load", "Unload"}));
-  EXPECT_FALSE(host.displayTaken());
+  EXPECT_FALSE(host.display_taken());
 }
 
 TEST_F(RunFixture, ACancelledCloseKeepsTheProgramRunning) {
   host.ScheduleClose(0);
   EXPECT_EQ(Run([&](Form& form) {
               auto& scripted = static_cast<ScriptedForm&>(form);
-              scripted.cancelWith = 1;
+              scripted.cancel_with = 1;
               scripted.App().DoEvents();
               EXPECT_TRUE(form.loaded());
-              scripted.cancelWith = 0;
+              scripted.cancel_with = 0;
               scripted.App().UnloadForm(form);
             }),
             0);

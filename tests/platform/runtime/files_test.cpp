@@ -149,9 +149,9 @@ TEST_F(FilesTest, ScratchPicturesLeftBehindAreRemovedWithTheRunTimeAndNothingEls
 // Two copies of the program in one folder use the same names, so the second waits from
 // its first save until the first has deleted its last picture.
 TEST_F(FilesTest, ASecondCopyWaitsForTheFirstToDeleteItsPictures) {
-  host::HeadlessHost otherHost;
-  otherHost.SetProgramFolder(folder_);
-  runtime::Application other(otherHost);
+  host::HeadlessHost other_host;
+  other_host.SetProgramFolder(folder_);
+  runtime::Application other(other_host);
   app_.SavePicture(picture_, ProgramPath("back.jpg"));
 
   std::atomic<bool> saved{false};

@@ -237,7 +237,7 @@ TEST(ToneLog, ListsEachToneUnderItsHeader) {
 // as the recorder ignores it, for as long as the object lives.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+  explicit FileSizeLimit(rlim_t bytes) : previous_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
     ::getrlimit(RLIMIT_FSIZE, &saved_);
     rlimit small = saved_;
     small.rlim_cur = bytes;
@@ -245,13 +245,13 @@ class FileSizeLimit {
   }
   ~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousSignal_);
+    std::signal(SIGXFSZ, previous_signal_);
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  void (*previousSignal_)(int);
+  void (*previous_signal_)(int);
   rlimit saved_{};
 };
 

@@ -74,20 +74,20 @@ TEST(RecordedTones, EveryBounceIsLoggedAndSoundsAtItsPlaceOnTheTimeline) {
 
   // Each tone starts where its frame's refresh starts, pushed on by the tones before it,
   // and nothing but silence lies between tones.
-  size_t expectedSilenceFrom = 0;
+  size_t expected_silence_from = 0;
   for (size_t i = 0; i < kExpected.size(); ++i) {
     const size_t start = (kExpected[i].frame - 1) * kSamplesPerFrame + i * kToneSamples;
     const std::span<const int16_t> tone(samples.data() + start, kToneSamples);
-    EXPECT_EQ(testing_tone::PeakIn(samples, expectedSilenceFrom, start), 0)
+    EXPECT_EQ(testing_tone::PeakIn(samples, expected_silence_from, start), 0)
         << "silence before the tone of frame " << kExpected[i].frame;
     EXPECT_NEAR(testing_tone::MeasuredHz(tone, kSampleRate, kFadeSamples), kExpected[i].hz,
                 kExpected[i].hz * 0.01)
         << "frame " << kExpected[i].frame;
     EXPECT_GT(testing_tone::PeakIn(tone, kToneSamples - kFadeSamples - 1, kToneSamples - 1), 0)
         << "the tone of frame " << kExpected[i].frame << " lasts its whole 50 ms";
-    expectedSilenceFrom = start + kToneSamples;
+    expected_silence_from = start + kToneSamples;
   }
-  EXPECT_EQ(testing_tone::PeakIn(samples, expectedSilenceFrom, samples.size()), 0);
+  EXPECT_EQ(testing_tone::PeakIn(samples, expected_silence_from, samples.size()), 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ Status Direct3D::CreateDevice(const std::string& deviceGuid, const SurfacePtr& r
   auto target = std::dynamic_pointer_cast<SoftwareSurface>(renderTarget);
   if (!target) return Status::InvalidObject;
   if ((target->description().caps.caps & DDSCAPS_3DDEVICE) == 0) return Status::InvalidCaps;
-  if (!target->attachedDepthBuffer()) return Status::NoZBuffer;
+  if (!target->attached_depth_buffer()) return Status::NoZBuffer;
   return CreateRgbDevice(target, device);
 }
 

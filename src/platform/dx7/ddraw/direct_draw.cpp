@@ -64,7 +64,7 @@ Status DirectDraw::CreateSurface(const DDSURFACEDESC2& desc, SurfacePtr& surface
 
 Status DirectDraw::CreatePrimaryChain(const SurfaceRequest& request, SurfacePtr& surface) {
   if (!display_->exclusive()) return Status::WrongCooperativeLevel;
-  if (!display_->modeTaken()) return Status::NoDisplay;
+  if (!display_->mode_taken()) return Status::NoDisplay;
   const DDSURFACEDESC2 front = DescribeSurface(request, Display::kWidth, Display::kHeight);
   return Allocate([&] {
     auto chain = std::make_shared<FlipChain>(display_);

@@ -29,7 +29,7 @@ class Display {
 
   // Takes the display from the host; a second call keeps what the first took.
   Status TakeMode();
-  bool modeTaken() const { return taken_; }
+  bool mode_taken() const { return taken_; }
 
   // Each taking of the display is one tenure; a flipping chain belongs to the tenure
   // it was made in and is lost once that tenure ends.

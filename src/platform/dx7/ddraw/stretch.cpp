@@ -34,14 +34,14 @@ uint32_t Narrow(float v, float scale) {
 // runs on whole vectors.
 struct ColumnTaps {
   std::vector<int32_t> first, second;
-  std::vector<float> weightFirst, weightSecond;
+  std::vector<float> weight_first, weight_second;
 
   explicit ColumnTaps(const std::vector<AxisTap>& taps) {
     for (const AxisTap& tap : taps) {
       first.push_back(tap.first);
       second.push_back(tap.second);
-      weightFirst.push_back(1.0f - tap.weight);
-      weightSecond.push_back(tap.weight);
+      weight_first.push_back(1.0f - tap.weight);
+      weight_second.push_back(tap.weight);
     }
   }
   size_t size() const { return first.size(); }
@@ -53,8 +53,8 @@ QUAVLIN_ALSO_FOR_AVX2 void FilterAcross(const Rgb8* source, const ColumnTaps& ta
                                         const std::array<float*, 3>& out) {
   const int32_t* first = taps.first.data();
   const int32_t* second = taps.second.data();
-  const float* wp = taps.weightFirst.data();
-  const float* wq = taps.weightSecond.data();
+  const float* wp = taps.weight_first.data();
+  const float* wq = taps.weight_second.data();
   float *r = out[0], *g = out[1], *b = out[2];
   for (size_t x = 0; x < taps.size(); ++x) {
     const Rgb8 p = source[first[x]];
@@ -80,7 +80,7 @@ QUAVLIN_ALSO_FOR_AVX2 void FilterDown(const std::array<const float*, 3>& upper,
 
 // A source row filtered across: one value per destination column, a plane per channel.
 struct FilteredRow {
-  int32_t sourceRow = -1;
+  int32_t source_row = -1;
   std::array<std::vector<float>, 3> channels;
 };
 
@@ -101,18 +101,18 @@ class FilteredRows {
   }
 
  private:
-  int Ensure(int32_t sourceRow, int32_t keep) {
+  int Ensure(int32_t source_row, int32_t keep) {
     for (int i = 0; i < 2; ++i)
-      if (rows_[i].sourceRow == sourceRow) return i;
-    const int victim = rows_[0].sourceRow == keep ? 1 : 0;
-    Filter(sourceRow, rows_[victim]);
+      if (rows_[i].source_row == source_row) return i;
+    const int victim = rows_[0].source_row == keep ? 1 : 0;
+    Filter(source_row, rows_[victim]);
     return victim;
   }
 
-  void Filter(int32_t sourceRow, FilteredRow& row) {
-    FilterAcross(source_(sourceRow), columns_,
+  void Filter(int32_t source_row, FilteredRow& row) {
+    FilterAcross(source_(source_row), columns_,
                  {row.channels[0].data(), row.channels[1].data(), row.channels[2].data()});
-    row.sourceRow = sourceRow;
+    row.source_row = source_row;
   }
 
   const ColumnTaps& columns_;
@@ -120,10 +120,10 @@ class FilteredRows {
   std::array<FilteredRow, 2> rows_;
 };
 
-void Stretch(int32_t sourceWidth, int32_t sourceHeight, const RowSource& source,
+void Stretch(int32_t source_width, int32_t source_height, const RowSource& source,
              const PixelView& dest) {
-  const ColumnTaps columns(MapAxis(sourceWidth, dest.width));
-  const std::vector<AxisTap> rows = MapAxis(sourceHeight, dest.height);
+  const ColumnTaps columns(MapAxis(source_width, dest.width));
+  const std::vector<AxisTap> rows = MapAxis(source_height, dest.height);
   FilteredRows filtered(columns, source);
   for (int32_t y = 0; y < dest.height; ++y) {
     const AxisTap& tap = rows[y];
@@ -169,9 +169,10 @@ void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const Pixe
   Stretch(from.width, from.height, rows, SubView(dest, destRect));
 }
 
-bool StretchCache::Holds(const ConstPixelView& from, int32_t destWidth, int32_t destHeight) const {
-  if (from.width != sourceWidth_ || from.height != sourceHeight_ || destWidth != destWidth_ ||
-      destHeight != destHeight_)
+bool StretchCache::Holds(const ConstPixelView& from, int32_t dest_width,
+                         int32_t dest_height) const {
+  if (from.width != source_width_ || from.height != source_height_ || dest_width != dest_width_ ||
+      dest_height != dest_height_)
     return false;
   for (int32_t y = 0; y < from.height; ++y)
     if (!std::equal(from.row(y), from.row(y) + from.width,
@@ -191,10 +192,10 @@ void StretchCache::Blt(const ConstPixelView& source, const RECT& sourceRect,
     result_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     StretchBlt(source, sourceRect, PixelView{result_.data(), width, height, width},
                RECT{0, 0, width, height});
-    sourceWidth_ = from.width;
-    sourceHeight_ = from.height;
-    destWidth_ = width;
-    destHeight_ = height;
+    source_width_ = from.width;
+    source_height_ = from.height;
+    dest_width_ = width;
+    dest_height_ = height;
     ++version_;
   }
   dest.CopyPicture(destRect, result_.data(), this, version_);

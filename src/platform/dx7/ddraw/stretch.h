@@ -40,10 +40,10 @@ class StretchCache {
            const RECT& destRect);
 
  private:
-  bool Holds(const ConstPixelView& from, int32_t destWidth, int32_t destHeight) const;
+  bool Holds(const ConstPixelView& from, int32_t dest_width, int32_t dest_height) const;
 
-  int32_t sourceWidth_ = 0, sourceHeight_ = 0;
-  int32_t destWidth_ = 0, destHeight_ = 0;
+  int32_t source_width_ = 0, source_height_ = 0;
+  int32_t dest_width_ = 0, dest_height_ = 0;
   std::vector<uint16_t> source_;  // the source rectangle as it was, rows packed
   std::vector<uint16_t> result_;  // what the stretch made of it, rows packed
   uint64_t version_ = 0;          // counts the results made

@@ -33,7 +33,7 @@ Surface::Surface(const DDSURFACEDESC2& desc)
 Surface::Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, bool front)
     : desc_(desc), chain_(std::move(chain)), front_(front) {}
 
-bool Surface::isDepthBuffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
+bool Surface::is_depth_buffer() const { return HasCaps(desc_, DDSCAPS_ZBUFFER); }
 
 memory::SurfaceMemory& Surface::Memory() {
   if (!chain_) return *memory_;
@@ -42,12 +42,12 @@ memory::SurfaceMemory& Surface::Memory() {
 
 Status Surface::GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) {
   if (caps.caps == 0 && caps.caps2 == 0) return Status::InvalidCaps;
-  if (backBuffer_ && Matches(backBuffer_->description(), caps)) {
-    attached = backBuffer_;
+  if (back_buffer_ && Matches(back_buffer_->description(), caps)) {
+    attached = back_buffer_;
     return Status::Ok;
   }
-  if (depthBuffer_ && Matches(depthBuffer_->description(), caps)) {
-    attached = depthBuffer_;
+  if (depth_buffer_ && Matches(depth_buffer_->description(), caps)) {
+    attached = depth_buffer_;
     return Status::Ok;
   }
   return Status::NotFound;
@@ -60,10 +60,10 @@ Status Surface::AddAttachedSurface(const SurfacePtr& surface) {
   // draw into.
   if (!HasCaps(desc_, DDSCAPS_3DDEVICE) || !HasCaps(depth->description(), DDSCAPS_ZBUFFER))
     return Status::InvalidCaps;
-  if (depthBuffer_) return Status::AlreadyAttached;
+  if (depth_buffer_) return Status::AlreadyAttached;
   if (depth->description().width != desc_.width || depth->description().height != desc_.height)
     return Status::InvalidParams;
-  depthBuffer_ = std::move(depth);
+  depth_buffer_ = std::move(depth);
   return Status::Ok;
 }
 
@@ -74,12 +74,12 @@ Status Surface::GetSurfaceDesc(DDSURFACEDESC2& desc) {
 
 Status Surface::SetColorKey(int32_t flags, const DDCOLORKEY& key) {
   if (flags != DDCKEY_SRCBLT) return Status::InvalidParams;
-  if (isDepthBuffer()) return Status::InvalidCaps;
+  if (is_depth_buffer()) return Status::InvalidCaps;
   // The key is given in the surface's own pixel format, so both ends must be 16-bit
   // values; a low end above the high end would key nothing and is taken for a mistake.
   if (key.low < 0 || key.low > 0xFFFF || key.high < 0 || key.high > 0xFFFF || key.low > key.high)
     return Status::InvalidParams;
-  colorKey_ = ColorKeyRange{static_cast<uint16_t>(key.low), static_cast<uint16_t>(key.high)};
+  color_key_ = ColorKeyRange{static_cast<uint16_t>(key.low), static_cast<uint16_t>(key.high)};
   return Status::Ok;
 }
 
@@ -89,7 +89,8 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
   if (flags != 0 && flags != DDBLT_WAIT) return Status::InvalidParams;
   auto from = std::dynamic_pointer_cast<SoftwareSurface>(source);
   if (!from) return Status::InvalidObject;
-  if (isDepthBuffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER)) return Status::InvalidCaps;
+  if (is_depth_buffer() || HasCaps(from->description(), DDSCAPS_ZBUFFER))
+    return Status::InvalidCaps;
   if (lost()) return Status::SurfaceLost;
   const ConstPixelView source_pixels = from->Memory().Read();
   memory::SurfaceMemory& dest = Memory();
@@ -103,7 +104,7 @@ Status Surface::Blt(const RECT& destRect, const SurfacePtr& source, const RECT& 
 Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
   if (!chain_ || !front_) return Status::InvalidCaps;
   // With one back buffer, the next surface of the chain is the only possible target.
-  if (target && target != backBuffer_) return Status::InvalidParams;
+  if (target && target != back_buffer_) return Status::InvalidParams;
   if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
   if (lost()) return Status::SurfaceLost;
   chain_->front = 1 - chain_->front;

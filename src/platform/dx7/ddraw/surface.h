@@ -38,7 +38,9 @@ class Surface final : public SoftwareSurface {
   Surface(const DDSURFACEDESC2& desc, std::shared_ptr<FlipChain> chain, bool front);
 
   // Links a new primary to its back buffer; only the chain's maker calls this.
-  void SetBackBuffer(std::shared_ptr<Surface> backBuffer) { backBuffer_ = std::move(backBuffer); }
+  void SetBackBuffer(std::shared_ptr<Surface> back_buffer) {
+    back_buffer_ = std::move(back_buffer);
+  }
 
   Status GetAttachedSurface(const DDSCAPS2& caps, SurfacePtr& attached) override;
   Status AddAttachedSurface(const SurfacePtr& surface) override;
@@ -50,20 +52,20 @@ class Surface final : public SoftwareSurface {
 
   memory::SurfaceMemory& Memory() override;
   const DDSURFACEDESC2& description() const override { return desc_; }
-  std::shared_ptr<SoftwareSurface> attachedDepthBuffer() override { return depthBuffer_; }
-  std::optional<ColorKeyRange> sourceColorKey() const override { return colorKey_; }
+  std::shared_ptr<SoftwareSurface> attached_depth_buffer() override { return depth_buffer_; }
+  std::optional<ColorKeyRange> source_color_key() const override { return color_key_; }
 
  private:
-  bool isDepthBuffer() const;
+  bool is_depth_buffer() const;
   bool lost() const { return chain_ && chain_->lost(); }
 
   DDSURFACEDESC2 desc_;
   std::optional<memory::SurfaceMemory> memory_;  // its own, where it is no side of a chain
   std::shared_ptr<FlipChain> chain_;
   bool front_ = false;
-  std::shared_ptr<Surface> backBuffer_;
-  std::shared_ptr<SoftwareSurface> depthBuffer_;
-  std::optional<ColorKeyRange> colorKey_;
+  std::shared_ptr<Surface> back_buffer_;
+  std::shared_ptr<SoftwareSurface> depth_buffer_;
+  std::optional<ColorKeyRange> color_key_;
   StretchCache stretches_;
 };
 

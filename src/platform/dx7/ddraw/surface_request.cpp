@@ -53,7 +53,7 @@ Status ParseDepth(const DDSURFACEDESC2& desc, SurfaceRequest& request) {
   return Status::Ok;
 }
 
-Status ParseColor(const DDSURFACEDESC2& desc, bool sizeOptional, SurfaceRequest& request) {
+Status ParseColor(const DDSURFACEDESC2& desc, bool size_optional, SurfaceRequest& request) {
   constexpr int32_t kAllowedFlags =
       DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;
   if (!OnlyFrom(desc.flags, kAllowedFlags)) return Status::InvalidParams;
@@ -71,11 +71,11 @@ Status ParseColor(const DDSURFACEDESC2& desc, bool sizeOptional, SurfaceRequest&
   if (Has(desc.flags, DDSD_PIXELFORMAT) && !IsRgb565(desc.pixelFormat))
     return Status::UnsupportedFormat;
 
-  const bool hasWidth = Has(desc.flags, DDSD_WIDTH);
-  const bool hasHeight = Has(desc.flags, DDSD_HEIGHT);
-  if (hasWidth != hasHeight) return Status::InvalidParams;
-  if (!hasWidth && !sizeOptional) return Status::InvalidParams;
-  if (hasWidth && (!SideInRange(desc.width) || !SideInRange(desc.height)))
+  const bool has_width = Has(desc.flags, DDSD_WIDTH);
+  const bool has_height = Has(desc.flags, DDSD_HEIGHT);
+  if (has_width != has_height) return Status::InvalidParams;
+  if (!has_width && !size_optional) return Status::InvalidParams;
+  if (has_width && (!SideInRange(desc.width) || !SideInRange(desc.height)))
     return Status::InvalidParams;
 
   int32_t stage = 0;
@@ -84,8 +84,8 @@ Status ParseColor(const DDSURFACEDESC2& desc, bool sizeOptional, SurfaceRequest&
     stage = desc.textureStage;
   }
   request = {SurfaceKind::kColor,
-             hasWidth ? desc.width : 0,
-             hasHeight ? desc.height : 0,
+             has_width ? desc.width : 0,
+             has_height ? desc.height : 0,
              caps == 0 ? DDSCAPS_OFFSCREENPLAIN : caps,
              caps2,
              stage};
@@ -99,7 +99,7 @@ Status ParseSurfaceRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request) 
   if (desc.caps.caps3 != 0 || desc.caps.caps4 != 0) return Status::InvalidCaps;
   if (Has(caps, DDSCAPS_PRIMARYSURFACE)) return ParsePrimary(desc, request);
   if (Has(caps, DDSCAPS_ZBUFFER)) return ParseDepth(desc, request);
-  return ParseColor(desc, /*sizeOptional=*/false, request);
+  return ParseColor(desc, /*size_optional=*/false, request);
 }
 
 Status ParsePictureRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request) {
@@ -107,7 +107,7 @@ Status ParsePictureRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request) 
   if (desc.caps.caps3 != 0 || desc.caps.caps4 != 0) return Status::InvalidCaps;
   if ((caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_ZBUFFER | DDSCAPS_FLIP)) != 0)
     return Status::InvalidCaps;
-  return ParseColor(desc, /*sizeOptional=*/true, request);
+  return ParseColor(desc, /*size_optional=*/true, request);
 }
 
 DDPIXELFORMAT Rgb565Format() {
@@ -121,15 +121,15 @@ DDPIXELFORMAT Rgb565Format() {
   return format;
 }
 
-DDPIXELFORMAT ZBufferFormat(int32_t zBits, int32_t stencilBits) {
+DDPIXELFORMAT ZBufferFormat(int32_t z_bits, int32_t stencil_bits) {
   DDPIXELFORMAT format;
   format.size = sizeof(DDPIXELFORMAT);
-  format.flags = stencilBits == 0 ? DDPF_ZBUFFER : DDPF_ZBUFFER | DDPF_STENCILBUFFER;
-  format.zBufferBitDepth = zBits;
-  format.stencilBitDepth = stencilBits;
+  format.flags = stencil_bits == 0 ? DDPF_ZBUFFER : DDPF_ZBUFFER | DDPF_STENCILBUFFER;
+  format.zBufferBitDepth = z_bits;
+  format.stencilBitDepth = stencil_bits;
   // Depth in the low bits, stencil above it; a 32-bit mask is all bits set.
-  format.zBitMask = static_cast<int32_t>((uint64_t{1} << zBits) - 1);
-  format.stencilBitMask = static_cast<int32_t>(((uint64_t{1} << stencilBits) - 1) << zBits);
+  format.zBitMask = static_cast<int32_t>((uint64_t{1} << z_bits) - 1);
+  format.stencilBitMask = static_cast<int32_t>(((uint64_t{1} << stencil_bits) - 1) << z_bits);
   return format;
 }
 

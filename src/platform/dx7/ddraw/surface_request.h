@@ -33,7 +33,7 @@ Status ParseSurfaceRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request);
 Status ParsePictureRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request);
 
 DDPIXELFORMAT Rgb565Format();
-DDPIXELFORMAT ZBufferFormat(int32_t zBits, int32_t stencilBits);
+DDPIXELFORMAT ZBufferFormat(int32_t z_bits, int32_t stencil_bits);
 
 // The description of a surface of `request`'s kind and caps at that size. A primary
 // chain describes its front surface; BackBufferDescription its back buffer.

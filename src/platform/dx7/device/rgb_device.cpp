@@ -18,7 +18,7 @@ namespace dx7 {
 Status CreateRgbDevice(const std::shared_ptr<SoftwareSurface>& renderTarget,
                        std::shared_ptr<Direct3DDevice7>& device) {
   if (!renderTarget) return Status::InvalidObject;
-  std::shared_ptr<SoftwareSurface> depth = renderTarget->attachedDepthBuffer();
+  std::shared_ptr<SoftwareSurface> depth = renderTarget->attached_depth_buffer();
   if (!depth) return Status::NoZBuffer;
   // A surface keeps its size for life, so what the device may draw on is settled here.
   const DDSURFACEDESC2& color_desc = renderTarget->description();
@@ -179,7 +179,7 @@ Status RgbDevice::DrawPrimitive(int32_t primitiveType, int32_t vertexFormat, con
     const ConstPixelView texels = texture.Read();
     if (texels.data == nullptr || texels.width <= 0 || texels.height <= 0)
       return Status::InvalidObject;
-    draw.span.texture = MakeTextureView(texels, texture_->sourceColorKey());
+    draw.span.texture = MakeTextureView(texels, texture_->source_color_key());
     draw.texture = texels;
     draw.texture_version = texture.Version();
   }

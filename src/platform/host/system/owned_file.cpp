@@ -29,7 +29,7 @@ struct Slot {
   dev_t device = 0;
   ino_t inode = 0;
   char path[PATH_MAX] = {};
-  char renamedTo[PATH_MAX] = {};
+  char renamed_to[PATH_MAX] = {};
 };
 
 std::array<Slot, kSlots> slots;
@@ -51,20 +51,20 @@ void RemoveIfOurs(const Slot& slot, const char* name) {
 
 void RemoveIfOurs(const Slot& slot) {
   RemoveIfOurs(slot, slot.path);
-  RemoveIfOurs(slot, slot.renamedTo);
+  RemoveIfOurs(slot, slot.renamed_to);
 }
 
 }  // namespace
 
 OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
-                           const std::filesystem::path& renamedTo) {
+                           const std::filesystem::path& renamed_to) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return {};
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
     Slot& slot = slots[i];
     if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
-    if (!CopyName(slot.path, path) || !CopyName(slot.renamedTo, renamedTo)) {
+    if (!CopyName(slot.path, path) || !CopyName(slot.renamed_to, renamed_to)) {
       slot.state.store(kFree);
       return {};
     }

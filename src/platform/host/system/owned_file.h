@@ -19,11 +19,11 @@ class OwnedFile {
  public:
   OwnedFile() = default;
   // Starts owning the file that `fd` is open on, at `path` or, once renamed, at
-  // `renamedTo`: both names are known from the start, so a signal between the rename and
+  // `renamed_to`: both names are known from the start, so a signal between the rename and
   // anything after it still finds the file. Empty (false) when a name is too long to
   // keep or every place in the process's table is taken.
   static OwnedFile Track(const std::filesystem::path& path, int fd,
-                         const std::filesystem::path& renamedTo = {});
+                         const std::filesystem::path& renamed_to = {});
 
   OwnedFile(OwnedFile&& other) noexcept;
   OwnedFile& operator=(OwnedFile&& other) noexcept;

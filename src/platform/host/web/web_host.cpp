@@ -15,7 +15,7 @@ void quavlin_web_finish(int failed);
 int quavlin_web_take_display(int width, int height);
 void quavlin_web_present(const uint32_t* rgba, int width, int height);
 void quavlin_web_give_back_display();
-void quavlin_web_play_tone(const int16_t* samples, int count, int sampleRate, int ms);
+void quavlin_web_play_tone(const int16_t* samples, int count, int sample_rate, int ms);
 void quavlin_web_show_error(const char* title, const char* text);
 }
 
@@ -70,13 +70,13 @@ void WebHost::Finish(bool failed) { quavlin_web_finish(failed ? 1 : 0); }
 
 bool WebHost::TakeDisplay(int width, int height) {
   if (quavlin_web_take_display(width, height) == 0) {
-    lastError_ = "the page has no canvas to draw on";
+    last_error_ = "the page has no canvas to draw on";
     return false;
   }
   width_ = width;
   height_ = height;
   rgba_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  lastError_.clear();
+  last_error_.clear();
   return true;
 }
 
@@ -137,10 +137,10 @@ void WebHost::ShowError(const std::string& title, const std::string& text) {
 }
 
 std::optional<std::filesystem::path> WebHost::ProgramFolder() {
-  if (programFolder_) return programFolder_;
+  if (program_folder_) return program_folder_;
   std::error_code error;
   std::filesystem::create_directories(kProgramFolder, error);
-  if (!error && options_.readOnlyFolder) {
+  if (!error && options_.read_only_folder) {
     std::filesystem::permissions(
         kProgramFolder,
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
@@ -149,11 +149,11 @@ std::optional<std::filesystem::path> WebHost::ProgramFolder() {
         error);
   }
   if (error) {
-    lastError_ = std::string("cannot make the folder ") + kProgramFolder + ": " + error.message();
+    last_error_ = std::string("cannot make the folder ") + kProgramFolder + ": " + error.message();
     return std::nullopt;
   }
-  programFolder_ = kProgramFolder;
-  return programFolder_;
+  program_folder_ = kProgramFolder;
+  return program_folder_;
 }
 
 }  // namespace host

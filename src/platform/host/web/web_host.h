@@ -26,7 +26,7 @@ class WebHost : public Host {
   struct Options {
     // The program's folder is made read-only, so that its first scratch picture cannot
     // be written: the page's failure path, for its tests.
-    bool readOnlyFolder = false;
+    bool read_only_folder = false;
   };
 
   explicit WebHost(Options options);
@@ -50,7 +50,7 @@ class WebHost : public Host {
   void PlayTone(int hz, int ms) override;
   void ShowError(const std::string& title, const std::string& text) override;
   std::optional<std::filesystem::path> ProgramFolder() override;
-  std::string LastError() const override { return lastError_; }
+  std::string LastError() const override { return last_error_; }
 
  private:
   static EM_BOOL OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -67,8 +67,8 @@ class WebHost : public Host {
   int height_ = 0;
   // The frame as the canvas takes it: 8-bit R, G, B, A in memory order.
   std::vector<uint32_t> rgba_;
-  std::optional<std::filesystem::path> programFolder_;
-  std::string lastError_;
+  std::optional<std::filesystem::path> program_folder_;
+  std::string last_error_;
 };
 
 }  // namespace host

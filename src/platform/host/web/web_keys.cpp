@@ -81,8 +81,8 @@ int16_t VirtualKeyCode(std::string_view key, std::string_view code) {
   if (NumberedKey(code, "Digit", 0, 9, number)) return static_cast<int16_t>('0' + number);
   if (NumberedKey(code, "Numpad", 0, 9, number)) return static_cast<int16_t>(96 + number);
   if (NumberedKey(code, "F", 1, 24, number)) return static_cast<int16_t>(111 + number);
-  for (const auto& [name, virtualKey] : kNamedKeys) {
-    if (name == code) return virtualKey;
+  for (const auto& [name, virtual_key] : kNamedKeys) {
+    if (name == code) return virtual_key;
   }
   return 0;
 }

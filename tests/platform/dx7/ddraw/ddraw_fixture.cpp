@@ -61,7 +61,7 @@ void DDrawTest::TakeDisplay() {
 void DDrawTest::CreateChain() {
   TakeDisplay();
   ASSERT_EQ(ddraw_->CreateSurface(PrimaryChainDesc(), primary_), Status::Ok);
-  ASSERT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE), backBuffer_),
+  ASSERT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE), back_buffer_),
             Status::Ok);
 }
 

@@ -53,7 +53,7 @@ class DDrawTest : public ::testing::Test {
   std::shared_ptr<DirectX7> dx_;
   std::shared_ptr<DirectDraw7> ddraw_;
   SurfacePtr primary_;
-  SurfacePtr backBuffer_;
+  SurfacePtr back_buffer_;
 };
 
 }  // namespace ddraw_test

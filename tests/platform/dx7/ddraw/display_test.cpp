@@ -26,42 +26,42 @@ DDPIXELFORMAT FindDepthFormat(Direct3D7& d3d, const std::string& guid) {
 
 TEST_F(DisplayTest, TheProgramsSetUpSequenceSucceedsAndClearFillsColourAndDepth) {
   CreateChain();
-  EXPECT_TRUE(host_.displayTaken());
-  EXPECT_EQ(host_.displayWidth(), 800);
-  EXPECT_EQ(host_.displayHeight(), 600);
+  EXPECT_TRUE(host_.display_taken());
+  EXPECT_EQ(host_.display_width(), 800);
+  EXPECT_EQ(host_.display_height(), 600);
 
   std::shared_ptr<Direct3D7> d3d;
   ASSERT_EQ(ddraw_->GetDirect3D(d3d), Status::Ok);
   std::shared_ptr<Direct3DEnumDevices> devices;
   ASSERT_EQ(d3d->GetDevicesEnum(devices), Status::Ok);
-  int32_t deviceCount = 0;
-  ASSERT_EQ(devices->GetCount(deviceCount), Status::Ok);
+  int32_t device_count = 0;
+  ASSERT_EQ(devices->GetCount(device_count), Status::Ok);
   std::string guid;
-  ASSERT_EQ(devices->GetGuid(deviceCount, guid), Status::Ok);
+  ASSERT_EQ(devices->GetGuid(device_count, guid), Status::Ok);
   EXPECT_EQ(guid, "IID_IDirect3DRGBDevice");
 
-  DDSURFACEDESC2 zDesc = ZBufferDesc();
-  zDesc.pixelFormat = FindDepthFormat(*d3d, guid);
-  EXPECT_EQ(zDesc.pixelFormat.zBufferBitDepth, 16);
-  SurfacePtr zBuffer;
-  ASSERT_EQ(ddraw_->CreateSurface(zDesc, zBuffer), Status::Ok);
-  ASSERT_EQ(backBuffer_->AddAttachedSurface(zBuffer), Status::Ok);
+  DDSURFACEDESC2 z_desc = ZBufferDesc();
+  z_desc.pixelFormat = FindDepthFormat(*d3d, guid);
+  EXPECT_EQ(z_desc.pixelFormat.zBufferBitDepth, 16);
+  SurfacePtr z_buffer;
+  ASSERT_EQ(ddraw_->CreateSurface(z_desc, z_buffer), Status::Ok);
+  ASSERT_EQ(back_buffer_->AddAttachedSurface(z_buffer), Status::Ok);
   SurfacePtr attached;
-  ASSERT_EQ(backBuffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), attached), Status::Ok);
-  EXPECT_EQ(attached, zBuffer);
+  ASSERT_EQ(back_buffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), attached), Status::Ok);
+  EXPECT_EQ(attached, z_buffer);
 
   std::shared_ptr<Direct3DDevice7> device;
-  ASSERT_EQ(d3d->CreateDevice(guid, backBuffer_, device), Status::Ok);
+  ASSERT_EQ(d3d->CreateDevice(guid, back_buffer_, device), Status::Ok);
 
   // Something in both buffers first, so the clear has work to show.
-  WriteAll(backBuffer_).row(300)[400] = 0xFFFF;
-  WriteAll(zBuffer).row(0)[0] = 7;
+  WriteAll(back_buffer_).row(300)[400] = 0xFFFF;
+  WriteAll(z_buffer).row(0)[0] = 7;
   const D3DRECT whole{0, 0, 800, 600};
   ASSERT_EQ(device->Clear(1, {&whole, 1}, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
             Status::Ok);
   // Fetched again, as every reader does: the clear may only be owed until then.
-  const ConstPixelView color = ReadAll(backBuffer_);
-  const ConstPixelView depth = ReadAll(zBuffer);
+  const ConstPixelView color = ReadAll(back_buffer_);
+  const ConstPixelView depth = ReadAll(z_buffer);
   for (int32_t y = 0; y < 600; ++y) {
     ASSERT_TRUE(std::all_of(color.row(y), color.row(y) + 800, [](uint16_t p) { return p == 0; }))
         << "colour row " << y;
@@ -82,22 +82,22 @@ TEST_F(DisplayTest, CallsOutOfOrderFailByName) {
   ASSERT_EQ(ddraw_->SetCooperativeLevel(kWindow, kProgramLevel), Status::Ok);
   EXPECT_EQ(ddraw_->CreateSurface(PrimaryChainDesc(), surface), Status::NoDisplay);
   EXPECT_FALSE(surface);
-  EXPECT_FALSE(host_.displayTaken());
+  EXPECT_FALSE(host_.display_taken());
 
   ASSERT_EQ(ddraw_->SetDisplayMode(800, 600, 16, 0, 0), Status::Ok);
   ASSERT_EQ(ddraw_->CreateSurface(PrimaryChainDesc(), primary_), Status::Ok);
-  ASSERT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE), backBuffer_),
+  ASSERT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE), back_buffer_),
             Status::Ok);
 
   std::shared_ptr<Direct3D7> d3d;
   ASSERT_EQ(ddraw_->GetDirect3D(d3d), Status::Ok);
   std::shared_ptr<Direct3DDevice7> device;
-  EXPECT_EQ(d3d->CreateDevice(kRgbDeviceGuid, backBuffer_, device), Status::NoZBuffer);
+  EXPECT_EQ(d3d->CreateDevice(kRgbDeviceGuid, back_buffer_, device), Status::NoZBuffer);
   EXPECT_EQ(d3d->CreateDevice(kRgbDeviceGuid, CreateColor(8, 8), device), Status::InvalidCaps);
   EXPECT_EQ(d3d->CreateDevice(kRgbDeviceGuid, std::make_shared<ForeignSurface>(), device),
             Status::InvalidObject);
   EXPECT_EQ(d3d->CreateDevice(kRgbDeviceGuid, nullptr, device), Status::InvalidObject);
-  EXPECT_EQ(d3d->CreateDevice("IID_IDirect3DHALDevice", backBuffer_, device),
+  EXPECT_EQ(d3d->CreateDevice("IID_IDirect3DHALDevice", back_buffer_, device),
             Status::UnknownDevice);
   EXPECT_FALSE(device);
 }
@@ -136,7 +136,7 @@ TEST_F(DisplayTest, LevelsModesAndDriversOutsideTheOffer) {
        })
     EXPECT_EQ(ddraw_->SetDisplayMode(c.width, c.height, c.bits, c.refresh, c.flags), c.expected)
         << c.width << " x " << c.height << " x " << c.bits << " @ " << c.refresh;
-  EXPECT_FALSE(host_.displayTaken());
+  EXPECT_FALSE(host_.display_taken());
 }
 
 TEST_F(DisplayTest, AHostWithoutADisplayFailsTheModeSwitch) {
@@ -155,29 +155,29 @@ TEST_F(DisplayTest, FlipPresentsTheBackBufferAndSwapsTheMemoryBehindBothSurfaces
     ASSERT_EQ(frame.height, 600);
     presented.assign(frame.pixels, frame.pixels + frame.pitch * frame.height);
   });
-  const uint16_t* const firstBack = ReadAll(backBuffer_).data;
-  const uint16_t* const firstFront = ReadAll(primary_).data;
-  ASSERT_NE(firstBack, firstFront);
+  const uint16_t* const first_back = ReadAll(back_buffer_).data;
+  const uint16_t* const first_front = ReadAll(primary_).data;
+  ASSERT_NE(first_back, first_front);
 
-  WriteAll(backBuffer_).row(10)[20] = 0x1234;
+  WriteAll(back_buffer_).row(10)[20] = 0x1234;
   ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
-  ASSERT_EQ(host_.framesPresented(), 1);
+  ASSERT_EQ(host_.frames_presented(), 1);
   EXPECT_EQ(presented[10 * 800 + 20], 0x1234);
-  EXPECT_EQ(ReadAll(primary_).data, firstBack);
-  EXPECT_EQ(ReadAll(backBuffer_).data, firstFront);
-  EXPECT_EQ(ReadAll(backBuffer_).row(10)[20], 0)
+  EXPECT_EQ(ReadAll(primary_).data, first_back);
+  EXPECT_EQ(ReadAll(back_buffer_).data, first_front);
+  EXPECT_EQ(ReadAll(back_buffer_).row(10)[20], 0)
       << "the back buffer now draws into the other memory";
 
   // The back buffer as explicit target, and no flags, are the same flip.
-  ASSERT_EQ(primary_->Flip(backBuffer_, 0), Status::Ok);
-  EXPECT_EQ(ReadAll(backBuffer_).data, firstBack);
+  ASSERT_EQ(primary_->Flip(back_buffer_, 0), Status::Ok);
+  EXPECT_EQ(ReadAll(back_buffer_).data, first_back);
   EXPECT_EQ(presented[10 * 800 + 20], 0);
 
-  EXPECT_EQ(backBuffer_->Flip(nullptr, DDFLIP_WAIT), Status::InvalidCaps);
+  EXPECT_EQ(back_buffer_->Flip(nullptr, DDFLIP_WAIT), Status::InvalidCaps);
   EXPECT_EQ(CreateColor(8, 8)->Flip(nullptr, DDFLIP_WAIT), Status::InvalidCaps);
   EXPECT_EQ(primary_->Flip(CreateColor(8, 8), DDFLIP_WAIT), Status::InvalidParams);
   EXPECT_EQ(primary_->Flip(nullptr, 2), Status::InvalidParams);
-  EXPECT_EQ(host_.framesPresented(), 2);
+  EXPECT_EQ(host_.frames_presented(), 2);
 }
 
 TEST_F(DisplayTest, ReleasingDirectDrawGivesTheDisplayBackAndLosesTheChain) {
@@ -189,23 +189,23 @@ TEST_F(DisplayTest, ReleasingDirectDrawGivesTheDisplayBackAndLosesTheChain) {
   d3d.reset();
   ddraw_.reset();
   dx_.reset();
-  EXPECT_FALSE(host_.displayTaken());
+  EXPECT_FALSE(host_.display_taken());
 
   EXPECT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::SurfaceLost);
   const RECT whole{0, 0, 16, 16};
-  EXPECT_EQ(backBuffer_->Blt(whole, picture, whole, DDBLT_WAIT), Status::SurfaceLost);
-  EXPECT_EQ(host_.framesPresented(), 0);
+  EXPECT_EQ(back_buffer_->Blt(whole, picture, whole, DDBLT_WAIT), Status::SurfaceLost);
+  EXPECT_EQ(host_.frames_presented(), 0);
   // The memory is the chain's, not DirectDraw's: still there to read and write.
-  WriteAll(backBuffer_).row(599)[799] = 1;
+  WriteAll(back_buffer_).row(599)[799] = 1;
   EXPECT_EQ(picture->Blt(whole, picture, whole, DDBLT_WAIT), Status::Ok);
 }
 
 TEST_F(DisplayTest, AChainStaysLostWhenTheDisplayIsTakenAgain) {
   CreateChain();
   ASSERT_EQ(ddraw_->SetCooperativeLevel(kWindow, DDSCL_NORMAL), Status::Ok);
-  EXPECT_FALSE(host_.displayTaken());
+  EXPECT_FALSE(host_.display_taken());
   TakeDisplay();
-  EXPECT_TRUE(host_.displayTaken());
+  EXPECT_TRUE(host_.display_taken());
   EXPECT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::SurfaceLost);
 
   SurfacePtr fresh;
@@ -237,7 +237,7 @@ TEST_F(DisplayTest, DepthFormatListInItsOrder) {
   ASSERT_EQ(d3d->GetEnumZBufferFormats(kRgbDeviceGuid, formats), Status::Ok);
 
   struct Expected {
-    int32_t flags, zBits, stencilBits, zMask, stencilMask;
+    int32_t flags, z_bits, stencil_bits, z_mask, stencil_mask;
   };
   const std::vector<Expected> expected = {
       {DDPF_ZBUFFER, 16, 0, 0xFFFF, 0},
@@ -254,10 +254,10 @@ TEST_F(DisplayTest, DepthFormatListInItsOrder) {
     const Expected& e = expected[i - 1];
     EXPECT_EQ(format.size, static_cast<int32_t>(sizeof(DDPIXELFORMAT))) << "item " << i;
     EXPECT_EQ(format.flags, e.flags) << "item " << i;
-    EXPECT_EQ(format.zBufferBitDepth, e.zBits) << "item " << i;
-    EXPECT_EQ(format.stencilBitDepth, e.stencilBits) << "item " << i;
-    EXPECT_EQ(format.zBitMask, e.zMask) << "item " << i;
-    EXPECT_EQ(format.stencilBitMask, e.stencilMask) << "item " << i;
+    EXPECT_EQ(format.zBufferBitDepth, e.z_bits) << "item " << i;
+    EXPECT_EQ(format.stencilBitDepth, e.stencil_bits) << "item " << i;
+    EXPECT_EQ(format.zBitMask, e.z_mask) << "item " << i;
+    EXPECT_EQ(format.stencilBitMask, e.stencil_mask) << "item " << i;
   }
   DDPIXELFORMAT format;
   EXPECT_EQ(formats->GetItem(0, format), Status::IndexOutOfRange);

@@ -20,7 +20,7 @@ class HeldPictureTest : public DDrawTest {
   void SetUp() override {
     DDrawTest::SetUp();
     CreateChain();
-    ASSERT_NO_FATAL_FAILURE(AttachDevice(backBuffer_, device_));
+    ASSERT_NO_FATAL_FAILURE(AttachDevice(back_buffer_, device_));
     background_ = CreateColor(40, 30);
     const PixelView view = WriteAll(background_);
     for (int32_t y = 0; y < view.height; ++y)
@@ -76,15 +76,15 @@ class HeldPictureTest : public DDrawTest {
   }
 
   void PresentFrame(int frame) {
-    DrawFrame(*device_, *backBuffer_, background_, frame);
+    DrawFrame(*device_, *back_buffer_, background_, frame);
     ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   }
 
   // Writes a pixel into the back buffer's memory behind its back, which no writer can,
   // far from every triangle: whether a copy puts the background back there shows whether
   // it took that memory for holding the background still.
-  void PlantMarker() { const_cast<uint16_t*>(ReadAll(backBuffer_).row(590))[790] = 0xBEEF; }
-  bool MarkerSurvives() { return ReadAll(backBuffer_).row(590)[790] == 0xBEEF; }
+  void PlantMarker() { const_cast<uint16_t*>(ReadAll(back_buffer_).row(590))[790] = 0xBEEF; }
+  bool MarkerSurvives() { return ReadAll(back_buffer_).row(590)[790] == 0xBEEF; }
 
   std::shared_ptr<Direct3DDevice7> device_;
   SurfacePtr background_;
@@ -106,13 +106,13 @@ TEST_F(HeldPictureTest, OnlyWhatWasDrawnIsCopiedAgainAndAnyOtherWriteUndoesThat)
   for (int frame = 0; frame < 4; ++frame) ASSERT_NO_FATAL_FAILURE(PresentFrame(frame));
   // The back buffer went round twice, presented and cleared each time.
   PlantMarker();
-  ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
+  ASSERT_EQ(back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
   EXPECT_TRUE(MarkerSurvives()) << "the copy rewrote memory that nothing had drawn on";
 
   // Memory handed out for writing may hold anything afterwards.
-  WriteAll(backBuffer_).row(10)[10] = 0x1234;
+  WriteAll(back_buffer_).row(10)[10] = 0x1234;
   PlantMarker();
-  ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
+  ASSERT_EQ(back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
   EXPECT_FALSE(MarkerSurvives());
 
   // So may memory that received another picture, or part of one.
@@ -124,11 +124,11 @@ TEST_F(HeldPictureTest, OnlyWhatWasDrawnIsCopiedAgainAndAnyOtherWriteUndoesThat)
                 {"a copy over part of the buffer", RECT{0, 0, 400, 300}, false}};
   for (const auto& other : others) {
     SCOPED_TRACE(other.name);
-    ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
+    ASSERT_EQ(back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
     PlantMarker();
     if (other.change_source) WriteAll(background_).row(3)[4] ^= 0x0821;
-    ASSERT_EQ(backBuffer_->Blt(other.dest, background_, kBackground, DDBLT_WAIT), Status::Ok);
-    ASSERT_EQ(backBuffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
+    ASSERT_EQ(back_buffer_->Blt(other.dest, background_, kBackground, DDBLT_WAIT), Status::Ok);
+    ASSERT_EQ(back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
     EXPECT_FALSE(MarkerSurvives());
   }
   ASSERT_NO_FATAL_FAILURE(PresentFrame(5));

@@ -111,8 +111,8 @@ TEST_F(OwedClearTest, TheFlippingChainsClearGoesWithItsMemory) {
   CreateChain();
   SurfacePtr depth;
   ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), depth), Status::Ok);
-  ASSERT_EQ(backBuffer_->AddAttachedSurface(depth), Status::Ok);
-  ASSERT_EQ(CreateRgbDevice(Software(backBuffer_), device_), Status::Ok);
+  ASSERT_EQ(back_buffer_->AddAttachedSurface(depth), Status::Ok);
+  ASSERT_EQ(CreateRgbDevice(Software(back_buffer_), device_), Status::Ok);
   std::vector<uint16_t> presented;
   host_.OnFrame([&](int, const host::Frame& frame) {
     presented.assign(frame.pixels, frame.pixels + frame.pitch * frame.height);
@@ -122,19 +122,19 @@ TEST_F(OwedClearTest, TheFlippingChainsClearGoesWithItsMemory) {
   };
 
   // The back buffer's memory has something of its own before the clear is owed to it.
-  WriteAll(backBuffer_).row(10)[20] = 0x1234;
+  WriteAll(back_buffer_).row(10)[20] = 0x1234;
   ClearColor();
   ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   EXPECT_TRUE(all(presented, kClear565)) << "the presented memory pays what it owes";
-  EXPECT_FALSE(Owes(backBuffer_)) << "the other memory was never cleared";
-  EXPECT_TRUE(all(Pixels(backBuffer_), 0));
+  EXPECT_FALSE(Owes(back_buffer_)) << "the other memory was never cleared";
+  EXPECT_TRUE(all(Pixels(back_buffer_), 0));
 
   ASSERT_EQ(device_->Clear(0, {}, D3DCLEAR_TARGET, 0x000000FF, 0, 0), Status::Ok);
-  EXPECT_TRUE(Owes(backBuffer_));
+  EXPECT_TRUE(Owes(back_buffer_));
   EXPECT_FALSE(Owes(primary_));
   ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
   EXPECT_TRUE(all(presented, 0x001F));
-  EXPECT_TRUE(all(Pixels(backBuffer_), kClear565)) << "the first memory, back behind";
+  EXPECT_TRUE(all(Pixels(back_buffer_), kClear565)) << "the first memory, back behind";
 }
 
 }  // namespace

@@ -110,13 +110,13 @@ TEST_F(PictureFileTest, TheProgramsTextureDescriptionGivesAManagedTextureTheDevi
   ASSERT_EQ(texture->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0}), Status::Ok);
 
   CreateChain();
-  SurfacePtr zBuffer;
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), zBuffer), Status::Ok);
-  ASSERT_EQ(backBuffer_->AddAttachedSurface(zBuffer), Status::Ok);
+  SurfacePtr z_buffer;
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), z_buffer), Status::Ok);
+  ASSERT_EQ(back_buffer_->AddAttachedSurface(z_buffer), Status::Ok);
   std::shared_ptr<Direct3D7> d3d;
   ASSERT_EQ(ddraw_->GetDirect3D(d3d), Status::Ok);
   std::shared_ptr<Direct3DDevice7> device;
-  ASSERT_EQ(d3d->CreateDevice(kRgbDeviceGuid, backBuffer_, device), Status::Ok);
+  ASSERT_EQ(d3d->CreateDevice(kRgbDeviceGuid, back_buffer_, device), Status::Ok);
   EXPECT_EQ(device->SetTexture(0, texture), Status::Ok);
 }
 
@@ -133,12 +133,12 @@ std::vector<uint8_t> WithFrameHeader(std::vector<uint8_t> jpeg, int at,
 
 TEST_F(PictureFileTest, BadFilesFailByName) {
   const std::vector<uint8_t> half(jpeg_.begin(), jpeg_.begin() + jpeg_.size() / 2);
-  const std::vector<uint8_t> noEnd(jpeg_.begin(), jpeg_.end() - 2);
+  const std::vector<uint8_t> no_end(jpeg_.begin(), jpeg_.end() - 2);
   const std::string text = "not a picture at all\n";
   WriteFile(NativeFile("text.jpg"), std::vector<uint8_t>(text.begin(), text.end()));
   WriteFile(NativeFile("empty.jpg"), {});
   WriteFile(NativeFile("half.jpg"), half);
-  WriteFile(NativeFile("noend.jpg"), noEnd);
+  WriteFile(NativeFile("noend.jpg"), no_end);
   // The frame header: marker, 2 length bytes, precision, then height and width.
   WriteFile(NativeFile("huge.jpg"), WithFrameHeader(jpeg_, 5, {0x23, 0x28, 0x23, 0x28}));
   WriteFile(NativeFile("giant.jpg"), WithFrameHeader(jpeg_, 5, {0xEA, 0x60, 0xEA, 0x60}));
@@ -178,8 +178,8 @@ TEST_F(PictureFileTest, BadFilesFailByName) {
 
 TEST_F(PictureFileTest, DescriptionsAFileCannotFill) {
   WriteFile(NativeFile("real.jpg"), jpeg_);
-  DDSURFACEDESC2 widthOnly = ColorDesc(64, 64);
-  widthOnly.flags &= ~DDSD_HEIGHT;
+  DDSURFACEDESC2 width_only = ColorDesc(64, 64);
+  width_only.flags &= ~DDSD_HEIGHT;
   DDSURFACEDESC2 depth = ColorDesc(64, 64, DDSCAPS_ZBUFFER);
   struct Case {
     std::string name;
@@ -187,7 +187,7 @@ TEST_F(PictureFileTest, DescriptionsAFileCannotFill) {
     Status expected;
   };
   for (const Case& c : std::vector<Case>{
-           {"width only", widthOnly, Status::InvalidParams},
+           {"width only", width_only, Status::InvalidParams},
            {"larger than 8192", ColorDesc(9000, 9000), Status::InvalidParams},
            {"a depth buffer", depth, Status::InvalidCaps},
            {"a primary", PrimaryChainDesc(), Status::InvalidCaps},

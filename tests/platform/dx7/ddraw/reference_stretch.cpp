@@ -13,11 +13,11 @@ struct Sample {
   double weight;
 };
 
-Sample SampleAt(int32_t dest, int32_t sourceSize, int32_t destSize) {
-  const double s = std::clamp((dest + 0.5) * sourceSize / destSize - 0.5, 0.0,
-                              static_cast<double>(sourceSize - 1));
+Sample SampleAt(int32_t dest, int32_t source_size, int32_t dest_size) {
+  const double s = std::clamp((dest + 0.5) * source_size / dest_size - 0.5, 0.0,
+                              static_cast<double>(source_size - 1));
   const int32_t first = static_cast<int32_t>(std::floor(s));
-  return {first, std::min(first + 1, sourceSize - 1), s - first};
+  return {first, std::min(first + 1, source_size - 1), s - first};
 }
 
 int ChannelSteps(uint16_t a, uint16_t b) {
@@ -29,14 +29,14 @@ int ChannelSteps(uint16_t a, uint16_t b) {
 
 }  // namespace
 
-std::vector<uint16_t> ReferenceStretch(const SourcePixel& source, int32_t sourceWidth,
-                                       int32_t sourceHeight, int32_t destWidth,
-                                       int32_t destHeight) {
-  std::vector<uint16_t> out(static_cast<size_t>(destWidth) * destHeight);
-  for (int32_t y = 0; y < destHeight; ++y) {
-    const Sample sy = SampleAt(y, sourceHeight, destHeight);
-    for (int32_t x = 0; x < destWidth; ++x) {
-      const Sample sx = SampleAt(x, sourceWidth, destWidth);
+std::vector<uint16_t> ReferenceStretch(const SourcePixel& source, int32_t source_width,
+                                       int32_t source_height, int32_t dest_width,
+                                       int32_t dest_height) {
+  std::vector<uint16_t> out(static_cast<size_t>(dest_width) * dest_height);
+  for (int32_t y = 0; y < dest_height; ++y) {
+    const Sample sy = SampleAt(y, source_height, dest_height);
+    for (int32_t x = 0; x < dest_width; ++x) {
+      const Sample sx = SampleAt(x, source_width, dest_width);
       const dx7::Rgb8 p00 = source(sx.first, sy.first), p10 = source(sx.second, sy.first);
       const dx7::Rgb8 p01 = source(sx.first, sy.second), p11 = source(sx.second, sy.second);
       auto filter = [&](auto channel) {
@@ -44,7 +44,7 @@ std::vector<uint16_t> ReferenceStretch(const SourcePixel& source, int32_t source
         const double bottom = channel(p01) * (1 - sx.weight) + channel(p11) * sx.weight;
         return top * (1 - sy.weight) + bottom * sy.weight;
       };
-      out[static_cast<size_t>(y) * destWidth + x] =
+      out[static_cast<size_t>(y) * dest_width + x] =
           dx7::Pack565FromUnrounded(filter([](dx7::Rgb8 p) { return static_cast<double>(p.r); }),
                                     filter([](dx7::Rgb8 p) { return static_cast<double>(p.g); }),
                                     filter([](dx7::Rgb8 p) { return static_cast<double>(p.b); }));

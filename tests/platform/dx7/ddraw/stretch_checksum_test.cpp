@@ -14,7 +14,7 @@ namespace {
 using dx7::PixelView;
 
 struct StretchCase {
-  int32_t sourceWidth, sourceHeight, destWidth, destHeight;
+  int32_t source_width, source_height, dest_width, dest_height;
   uint64_t blt, picture;  // digests of the 5-6-5 and of the 8-bit RGB source
 };
 
@@ -33,26 +33,27 @@ TEST(StretchChecksums, EverySizeMatchesTheCopyItReplaces) {
       {17, 3, 5, 31, 0x4f6b58f4985a4e2f, 0xfe2ca97fdd777646},
   };
   for (const StretchCase& c : cases) {
-    std::mt19937 random(c.sourceWidth * 1000 + c.sourceHeight);
-    std::vector<uint16_t> source(static_cast<size_t>(c.sourceWidth) * c.sourceHeight);
+    std::mt19937 random(c.source_width * 1000 + c.source_height);
+    std::vector<uint16_t> source(static_cast<size_t>(c.source_width) * c.source_height);
     for (uint16_t& p : source) p = static_cast<uint16_t>(random());
-    dx7::ddraw::RgbPicture picture{c.sourceWidth, c.sourceHeight, {}};
+    dx7::ddraw::RgbPicture picture{c.source_width, c.source_height, {}};
     for (uint16_t p : source) picture.pixels.push_back(dx7::Unpack565(p ^ 0x5A5A));
     picture.pixels[0] = dx7::Rgb8{255, 255, 255};
 
-    std::vector<uint16_t> dest(static_cast<size_t>(c.destWidth) * c.destHeight);
-    const PixelView to{dest.data(), c.destWidth, c.destHeight, c.destWidth};
-    dx7::ddraw::StretchBlt(PixelView{source.data(), c.sourceWidth, c.sourceHeight, c.sourceWidth},
-                           dx7::RECT{0, 0, c.sourceWidth, c.sourceHeight}, to,
-                           dx7::RECT{0, 0, c.destWidth, c.destHeight});
-    const uint64_t blt = Digest(dest, c.destWidth, c.destHeight);
+    std::vector<uint16_t> dest(static_cast<size_t>(c.dest_width) * c.dest_height);
+    const PixelView to{dest.data(), c.dest_width, c.dest_height, c.dest_width};
+    dx7::ddraw::StretchBlt(
+        PixelView{source.data(), c.source_width, c.source_height, c.source_width},
+        dx7::RECT{0, 0, c.source_width, c.source_height}, to,
+        dx7::RECT{0, 0, c.dest_width, c.dest_height});
+    const uint64_t blt = Digest(dest, c.dest_width, c.dest_height);
     dx7::ddraw::StretchPicture(picture, to);
-    const uint64_t fromPicture = Digest(dest, c.destWidth, c.destHeight);
-    const std::string size = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) +
-                             " to " + std::to_string(c.destWidth) + "x" +
-                             std::to_string(c.destHeight);
+    const uint64_t from_picture = Digest(dest, c.dest_width, c.dest_height);
+    const std::string size = std::to_string(c.source_width) + "x" +
+                             std::to_string(c.source_height) + " to " +
+                             std::to_string(c.dest_width) + "x" + std::to_string(c.dest_height);
     EXPECT_EQ(blt, c.blt) << size << " copy 0x" << std::hex << blt;
-    EXPECT_EQ(fromPicture, c.picture) << size << " picture 0x" << std::hex << fromPicture;
+    EXPECT_EQ(from_picture, c.picture) << size << " picture 0x" << std::hex << from_picture;
   }
 }
 

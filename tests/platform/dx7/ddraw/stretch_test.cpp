@@ -58,9 +58,9 @@ TEST_F(StretchTest, MatchesTheDoubleStretchWithinOneStep) {
   // Same-size copies and one-pixel sources filter nothing, so they must be exact.
   struct Case {
     std::string name;
-    int32_t sourceWidth, sourceHeight;
+    int32_t source_width, source_height;
     RECT sourceRect;
-    int32_t destWidth, destHeight;
+    int32_t dest_width, dest_height;
     RECT destRect;
     int steps;
   };
@@ -73,18 +73,18 @@ TEST_F(StretchTest, MatchesTheDoubleStretchWithinOneStep) {
            {"a row to a column", 64, 1, {0, 0, 64, 1}, 8, 40, {1, 0, 6, 40}, 1},
        }) {
     SCOPED_TRACE(c.name + ", seed " + std::to_string(kSeed));
-    SurfacePtr source = RandomSurface(c.sourceWidth, c.sourceHeight);
-    SurfacePtr dest = FilledSurface(c.destWidth, c.destHeight, kUntouched);
+    SurfacePtr source = RandomSurface(c.source_width, c.source_height);
+    SurfacePtr dest = FilledSurface(c.dest_width, c.dest_height, kUntouched);
     ASSERT_EQ(dest->Blt(c.destRect, source, c.sourceRect, DDBLT_WAIT), Status::Ok);
 
-    const ConstPixelView destView = ReadAll(dest);
+    const ConstPixelView dest_view = ReadAll(dest);
     const RECT& d = c.destRect;
     const std::vector<uint16_t> expected = ReferenceStretch(
         PixelsOf(ReadAll(source), c.sourceRect), c.sourceRect.right - c.sourceRect.left,
         c.sourceRect.bottom - c.sourceRect.top, d.right - d.left, d.bottom - d.top);
-    EXPECT_EQ(CompareWithin(SubView(destView, d), expected, c.steps), "");
-    const int outside = c.destWidth * c.destHeight - (d.right - d.left) * (d.bottom - d.top);
-    EXPECT_EQ(CountOutside(destView, d, kUntouched), outside) << "pixels outside the rectangle";
+    EXPECT_EQ(CompareWithin(SubView(dest_view, d), expected, c.steps), "");
+    const int outside = c.dest_width * c.dest_height - (d.right - d.left) * (d.bottom - d.top);
+    EXPECT_EQ(CountOutside(dest_view, d, kUntouched), outside) << "pixels outside the rectangle";
   }
 }
 
@@ -127,10 +127,10 @@ TEST_F(StretchTest, BadRectanglesFlagsAndSurfacesAreRefused) {
   EXPECT_EQ(dest->Blt(whole64, nullptr, whole32, DDBLT_WAIT), Status::InvalidObject);
   EXPECT_EQ(dest->Blt(whole64, std::make_shared<ForeignSurface>(), whole32, DDBLT_WAIT),
             Status::InvalidObject);
-  SurfacePtr zBuffer;
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(32, 32), zBuffer), Status::Ok);
-  EXPECT_EQ(dest->Blt(whole64, zBuffer, whole32, DDBLT_WAIT), Status::InvalidCaps);
-  EXPECT_EQ(zBuffer->Blt(whole32, source, whole32, DDBLT_WAIT), Status::InvalidCaps);
+  SurfacePtr z_buffer;
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(32, 32), z_buffer), Status::Ok);
+  EXPECT_EQ(dest->Blt(whole64, z_buffer, whole32, DDBLT_WAIT), Status::InvalidCaps);
+  EXPECT_EQ(z_buffer->Blt(whole32, source, whole32, DDBLT_WAIT), Status::InvalidCaps);
   EXPECT_EQ(CountOutside(ReadAll(dest), RECT{}, kUntouched), 64 * 48)
       << "a refused copy writes nothing";
 }

@@ -114,12 +114,12 @@ TEST_F(SurfaceTest, DescriptionsAreTakenOrRefusedByName) {
 
 TEST_F(SurfaceTest, MadeSurfacesDescribeThemselves) {
   CreateChain();
-  SurfacePtr zBuffer;
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), zBuffer), Status::Ok);
-  DDSURFACEDESC2 textureDesc = ColorDesc(96, 48, DDSCAPS_TEXTURE);
-  textureDesc.caps.caps2 = DDSCAPS2_D3DTEXTUREMANAGE;
+  SurfacePtr z_buffer;
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), z_buffer), Status::Ok);
+  DDSURFACEDESC2 texture_desc = ColorDesc(96, 48, DDSCAPS_TEXTURE);
+  texture_desc.caps.caps2 = DDSCAPS2_D3DTEXTUREMANAGE;
   SurfacePtr texture;
-  ASSERT_EQ(ddraw_->CreateSurface(textureDesc, texture), Status::Ok);
+  ASSERT_EQ(ddraw_->CreateSurface(texture_desc, texture), Status::Ok);
 
   constexpr int32_t kReported =
       DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -134,11 +134,11 @@ TEST_F(SurfaceTest, MadeSurfacesDescribeThemselves) {
        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
            DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY,
        0, false},
-      {"back buffer", backBuffer_, kReported, 800, 600,
+      {"back buffer", back_buffer_, kReported, 800, 600,
        DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE |
            DDSCAPS_SYSTEMMEMORY,
        0, false},
-      {"z buffer", zBuffer, kReported, 800, 600, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, 0, true},
+      {"z buffer", z_buffer, kReported, 800, 600, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, 0, true},
       {"texture", texture, kReported | DDSD_TEXTURESTAGE, 96, 48,
        DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, DDSCAPS2_D3DTEXTUREMANAGE, false},
   };
@@ -169,33 +169,33 @@ TEST_F(SurfaceTest, MadeSurfacesDescribeThemselves) {
 
 TEST_F(SurfaceTest, AttachingAndFindingAttachedSurfaces) {
   CreateChain();
-  SurfacePtr zBuffer, smallZ, otherZ;
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), zBuffer), Status::Ok);
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), otherZ), Status::Ok);
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(64, 64), smallZ), Status::Ok);
+  SurfacePtr z_buffer, small_z, other_z;
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), z_buffer), Status::Ok);
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(), other_z), Status::Ok);
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(64, 64), small_z), Status::Ok);
   SurfacePtr plain = CreateColor(800, 600);
   SurfacePtr target = CreateColor(64, 64, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
 
   SurfacePtr found;
-  EXPECT_EQ(backBuffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), found), Status::NotFound);
-  EXPECT_EQ(plain->AddAttachedSurface(zBuffer), Status::InvalidCaps) << "not a 3D surface";
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(plain), Status::InvalidCaps) << "not a depth buffer";
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(smallZ), Status::InvalidParams) << "other size";
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(std::make_shared<ForeignSurface>()),
+  EXPECT_EQ(back_buffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), found), Status::NotFound);
+  EXPECT_EQ(plain->AddAttachedSurface(z_buffer), Status::InvalidCaps) << "not a 3D surface";
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(plain), Status::InvalidCaps) << "not a depth buffer";
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(small_z), Status::InvalidParams) << "other size";
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(std::make_shared<ForeignSurface>()),
             Status::InvalidObject);
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(nullptr), Status::InvalidObject);
-  ASSERT_EQ(backBuffer_->AddAttachedSurface(zBuffer), Status::Ok);
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(zBuffer), Status::AlreadyAttached);
-  EXPECT_EQ(backBuffer_->AddAttachedSurface(otherZ), Status::AlreadyAttached);
-  EXPECT_EQ(target->AddAttachedSurface(smallZ), Status::Ok);
-  EXPECT_EQ(Software(backBuffer_)->attachedDepthBuffer(), Software(zBuffer));
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(nullptr), Status::InvalidObject);
+  ASSERT_EQ(back_buffer_->AddAttachedSurface(z_buffer), Status::Ok);
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(z_buffer), Status::AlreadyAttached);
+  EXPECT_EQ(back_buffer_->AddAttachedSurface(other_z), Status::AlreadyAttached);
+  EXPECT_EQ(target->AddAttachedSurface(small_z), Status::Ok);
+  EXPECT_EQ(Software(back_buffer_)->attached_depth_buffer(), Software(z_buffer));
 
   // The same back buffer object every time, and the depth buffer only from it.
   SurfacePtr again;
   ASSERT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER), again), Status::Ok);
-  EXPECT_EQ(again, backBuffer_);
-  ASSERT_EQ(backBuffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), found), Status::Ok);
-  EXPECT_EQ(found, zBuffer);
+  EXPECT_EQ(again, back_buffer_);
+  ASSERT_EQ(back_buffer_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), found), Status::Ok);
+  EXPECT_EQ(found, z_buffer);
   EXPECT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_ZBUFFER), found), Status::NotFound);
   EXPECT_EQ(primary_->GetAttachedSurface(Caps(DDSCAPS_BACKBUFFER | DDSCAPS_TEXTURE), found),
             Status::NotFound);
@@ -205,20 +205,20 @@ TEST_F(SurfaceTest, AttachingAndFindingAttachedSurfaces) {
 
 TEST_F(SurfaceTest, ColourKeysAreSourceKeysIn565) {
   SurfacePtr texture = CreateColor(8, 8, DDSCAPS_TEXTURE);
-  EXPECT_FALSE(Software(texture)->sourceColorKey());
+  EXPECT_FALSE(Software(texture)->source_color_key());
   ASSERT_EQ(texture->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0, 0}), Status::Ok);
-  auto key = Software(texture)->sourceColorKey();
+  auto key = Software(texture)->source_color_key();
   ASSERT_TRUE(key);
   EXPECT_TRUE(key->contains(0));
   EXPECT_FALSE(key->contains(1)) << "only pure black is keyed";
 
   ASSERT_EQ(texture->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0x0800, 0xF81F}), Status::Ok);
-  key = Software(texture)->sourceColorKey();
+  key = Software(texture)->source_color_key();
   EXPECT_EQ(key->low, 0x0800);
   EXPECT_EQ(key->high, 0xF81F);
 
-  SurfacePtr zBuffer;
-  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(8, 8), zBuffer), Status::Ok);
+  SurfacePtr z_buffer;
+  ASSERT_EQ(ddraw_->CreateSurface(ZBufferDesc(8, 8), z_buffer), Status::Ok);
   struct Case {
     SurfacePtr surface;
     int32_t flags;
@@ -232,11 +232,11 @@ TEST_F(SurfaceTest, ColourKeysAreSourceKeysIn565) {
            {texture, DDCKEY_SRCBLT, {0, 0x10000}, Status::InvalidParams},
            {texture, DDCKEY_SRCBLT, {-1, 0}, Status::InvalidParams},
            {texture, DDCKEY_SRCBLT, {5, 4}, Status::InvalidParams},
-           {zBuffer, DDCKEY_SRCBLT, {0, 0}, Status::InvalidCaps},
+           {z_buffer, DDCKEY_SRCBLT, {0, 0}, Status::InvalidCaps},
        })
     EXPECT_EQ(c.surface->SetColorKey(c.flags, c.key), c.expected)
         << "flags " << c.flags << " key " << c.key.low << ".." << c.key.high;
-  EXPECT_EQ(Software(texture)->sourceColorKey()->high, 0xF81F) << "a refused key changes nothing";
+  EXPECT_EQ(Software(texture)->source_color_key()->high, 0xF81F) << "a refused key changes nothing";
 }
 
 // Whoever keeps a copy of a surface's pixels trusts it while the version of its memory
@@ -271,7 +271,7 @@ TEST_F(SurfaceTest, TheVersionMovesWhereverThePixelsMayBeWritten) {
        {other}},
       {"flip",
        [&] { ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok); },
-       {primary_, backBuffer_},
+       {primary_, back_buffer_},
        {texture}},
   };
   for (const Step& step : steps) {

@@ -238,7 +238,7 @@ TEST_F(DeviceTest, TexturingIsPerspectiveCorrectOnARecedingFloor) {
 TEST_F(DeviceTest, ColourKeyLeavesKeyedTexelsUndrawnOnlyWhileOn) {
   auto texture = std::make_shared<MemorySurface>(2, 2, Pack565(0, 0, 31));
   texture->Set(0, 0, 0);  // black, the key
-  texture->setKey(0, 0);
+  texture->set_key(0, 0);
   ASSERT_EQ(device_->SetTexture(0, texture), Status::Ok);
   const D3DRECT whole[1] = {{0, 0, 800, 600}};
   for (int32_t key_state : {-1, 0}) {
@@ -296,7 +296,7 @@ TEST_F(DeviceTest, GouraudColoursArePerspectiveCorrect) {
 // kernel (SSE2 on x86-64) where the processor would choose a wider one.
 TEST(DeviceSpanFunctions, SpecialisedLoopsMatchTheGeneralPathBitForBit) {
   auto texture = CoordinateTexture();
-  texture->setKey(Pack565(3, 0, 0), Pack565(5, 63, 31));
+  texture->set_key(Pack565(3, 0, 0), Pack565(5, 63, 31));
   std::mt19937 random(5);
   std::uniform_real_distribution<float> coordinate(-14, 14), depth(-25, 40), uv(-1.5f, 2.5f);
   std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);

@@ -20,9 +20,9 @@ using dx7::testing::MemorySurface;
 
 struct Scene {
   const char* name;
-  int32_t textureSize;
+  int32_t texture_size;
   float x0, x1;    // the square's left and right edge, 20 units ahead: +-20 is the screen
-  float uvScale;   // texture coordinates run from 0 to this across the square
+  float uv_scale;  // texture coordinates run from 0 to this across the square
   int32_t colour;  // of every vertex: flat and the same
 };
 
@@ -56,7 +56,7 @@ std::vector<uint16_t> DrawSquare(const Rig& rig, const SurfacePtr& texture, cons
   device::RgbDevice& device = *rig.device;
   EXPECT_EQ(device.Clear(0, {}, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), Status::Ok);
   EXPECT_EQ(device.SetTexture(0, texture), Status::Ok);
-  const float s = scene.uvScale;
+  const float s = scene.uv_scale;
   // Tilted in depth, so that every pixel has its own w.
   const D3DLVERTEX square[4] = {math::CreateD3DLVertex(scene.x0, 15, -12, scene.colour, 1, 0, 0),
                                 math::CreateD3DLVertex(scene.x1, 15, -8, scene.colour, 1, s, 0),
@@ -70,7 +70,7 @@ std::vector<uint16_t> DrawSquare(const Rig& rig, const SurfacePtr& texture, cons
 }
 
 std::vector<uint16_t> Draw(const Scene& scene, bool general, device::VectorWidth width) {
-  return DrawSquare(MakeRig(general, width), RandomTexture(scene.textureSize, 9), scene);
+  return DrawSquare(MakeRig(general, width), RandomTexture(scene.texture_size, 9), scene);
 }
 
 TEST(VectorSpan, AgreesWithTheGeneralLoopWhereItHandsBackOrReachesTheRowsEnd) {

@@ -28,18 +28,18 @@ TEST(HeadlessHost, DeliversScriptedEventsOnceTheirFrameHasBeenPresented) {
   host.ScheduleKey(0, 27, host::kShiftMask | host::kAltMask);
   host.ScheduleKey(1, 66, host::kCtrlMask);
 
-  std::vector<Event> beforeFirst = Poll(host);
-  ASSERT_EQ(beforeFirst.size(), 1u);
-  EXPECT_EQ(beforeFirst[0].keyCode, 27);
-  EXPECT_EQ(beforeFirst[0].modifiers, host::kShiftMask | host::kAltMask);
+  std::vector<Event> before_first = Poll(host);
+  ASSERT_EQ(before_first.size(), 1u);
+  EXPECT_EQ(before_first[0].keyCode, 27);
+  EXPECT_EQ(before_first[0].modifiers, host::kShiftMask | host::kAltMask);
   EXPECT_TRUE(Poll(host).empty()) << "an event is delivered only once";
 
   PresentBlank(host);
-  std::vector<Event> afterFirst = Poll(host);
-  ASSERT_EQ(afterFirst.size(), 2u);
-  EXPECT_EQ(afterFirst[0].keyCode, 65) << "same-frame events keep the order they were given";
-  EXPECT_EQ(afterFirst[1].keyCode, 66);
-  EXPECT_EQ(afterFirst[1].modifiers, host::kCtrlMask);
+  std::vector<Event> after_first = Poll(host);
+  ASSERT_EQ(after_first.size(), 2u);
+  EXPECT_EQ(after_first[0].keyCode, 65) << "same-frame events keep the order they were given";
+  EXPECT_EQ(after_first[1].keyCode, 66);
+  EXPECT_EQ(after_first[1].modifiers, host::kCtrlMask);
 
   PresentBlank(host);
   PresentBlank(host);
@@ -51,17 +51,17 @@ TEST(HeadlessHost, DeliversScriptedEventsOnceTheirFrameHasBeenPresented) {
 TEST(HeadlessHost, CountsFramesAndHandsEachToTheObserver) {
   HeadlessHost host;
   std::vector<int> seen;
-  std::vector<uint16_t> firstPixels;
+  std::vector<uint16_t> first_pixels;
   host.OnFrame([&](int number, const host::Frame& frame) {
     seen.push_back(number);
-    firstPixels.push_back(frame.pixels[0]);
+    first_pixels.push_back(frame.pixels[0]);
   });
   const uint16_t a = 0x1234, b = 0xF800;
   host.Present(host::Frame{&a, 1, 1, 1});
   host.Present(host::Frame{&b, 1, 1, 1});
-  EXPECT_EQ(host.framesPresented(), 2);
+  EXPECT_EQ(host.frames_presented(), 2);
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
-  EXPECT_EQ(firstPixels, (std::vector<uint16_t>{a, b}));
+  EXPECT_EQ(first_pixels, (std::vector<uint16_t>{a, b}));
 }
 
 TEST(HeadlessHost, RecordsTonesInTheFrameBeingBuilt) {
@@ -79,18 +79,18 @@ TEST(HeadlessHost, TakesAndGivesBackTheDisplayOrRefusesIt) {
   HeadlessHost host;
   host.GiveBackDisplay();  // harmless before it was taken
   ASSERT_TRUE(host.TakeDisplay(800, 600));
-  EXPECT_TRUE(host.displayTaken());
-  EXPECT_EQ(host.displayWidth(), 800);
-  EXPECT_EQ(host.displayHeight(), 600);
+  EXPECT_TRUE(host.display_taken());
+  EXPECT_EQ(host.display_width(), 800);
+  EXPECT_EQ(host.display_height(), 600);
   host.GiveBackDisplay();
   host.GiveBackDisplay();
-  EXPECT_FALSE(host.displayTaken());
+  EXPECT_FALSE(host.display_taken());
 
-  HeadlessHost noDisplay;
-  noDisplay.RefuseDisplay("no display");
-  EXPECT_FALSE(noDisplay.TakeDisplay(800, 600));
-  EXPECT_FALSE(noDisplay.displayTaken());
-  EXPECT_EQ(noDisplay.LastError(), "no display");
+  HeadlessHost no_display;
+  no_display.RefuseDisplay("no display");
+  EXPECT_FALSE(no_display.TakeDisplay(800, 600));
+  EXPECT_FALSE(no_display.display_taken());
+  EXPECT_EQ(no_display.LastError(), "no display");
 }
 
 TEST(HeadlessHost, KeepsTheErrorsItWasAskedToShow) {

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 class OwnedFileTest : public ::testing::Test {
  protected:
-  // A new file at `name`, owned, perhaps to be renamed to `renamedTo`.
-  host::OwnedFile Make(const char* name, const char* renamedTo = nullptr) {
+  // A new file at `name`, owned, perhaps to be renamed to `renamed_to`.
+  host::OwnedFile Make(const char* name, const char* renamed_to = nullptr) {
     const fs::path path = folder_.path() / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     EXPECT_GE(fd, 0) << path;
     host::OwnedFile owned = host::OwnedFile::Track(
-        path, fd, renamedTo != nullptr ? folder_.path() / renamedTo : fs::path());
+        path, fd, renamed_to != nullptr ? folder_.path() / renamed_to : fs::path());
     ::close(fd);
     return owned;
   }
