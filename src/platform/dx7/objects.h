@@ -109,8 +109,8 @@ class Direct3DDevice7 {
   virtual ~Direct3DDevice7() = default;
 
   // Clears the first `count` rectangles of `rects`.
-  virtual Status Clear(int32_t count, std::span<const D3DRECT> rects, int32_t flags,
-                       int32_t color, float z, int32_t stencil) = 0;
+  virtual Status Clear(int32_t count, std::span<const D3DRECT> rects, int32_t flags, int32_t color,
+                       float z, int32_t stencil) = 0;
   virtual Status BeginScene() = 0;
   virtual Status EndScene() = 0;
   virtual Status SetTransform(int32_t state, const D3DMATRIX& matrix) = 0;

@@ -10,7 +10,8 @@ namespace runtime {
 class Picture {
  public:
   Picture() = default;
-  explicit Picture(std::span<const uint8_t> jpegBytes) : bytes_(jpegBytes.begin(), jpegBytes.end()) {}
+  explicit Picture(std::span<const uint8_t> jpeg_bytes)
+      : bytes_(jpeg_bytes.begin(), jpeg_bytes.end()) {}
 
   std::span<const uint8_t> bytes() const { return bytes_; }
   bool empty() const { return bytes_.empty(); }
