@@ -1,5 +1,5 @@
-"""What a desktop's menu reads: a desktop entry's keys, its Exec line split the way the
-Desktop Entry Specification says, and the window's icon as the form carries it."""
+"""What a desktop's menu reads: a desktop entry's keys, its Exec line split as
+desktop entries split it, and the window's icon as the form carries it."""
 
 import os
 import re
