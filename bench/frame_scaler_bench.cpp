@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/letterbox.h"
-#include "platform/host/scaling/frame_scaler.h"
+#include "platform/host/sdl/present/scaling/frame_scaler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "app/form_main_pictures.h"
-#include "platform/host/native_path.h"
+#include "platform/host/system/native_path.h"
 #include "tests/support/program_run.h"
 
 namespace program_test {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/dx7/math/matrix_math.h"
-#include "platform/host/native_path.h"
+#include "platform/host/system/native_path.h"
 
 namespace support {
 

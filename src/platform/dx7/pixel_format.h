@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/host/rgb565.h"
+#include "platform/pixels/rgb565.h"
 
 namespace dx7 {
 

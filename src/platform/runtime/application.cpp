@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/host/native_path.h"
+#include "platform/host/system/native_path.h"
 
 namespace runtime {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/host/native_path.h"
+#include "platform/host/system/native_path.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/error.h"
 

@@ -8,7 +8,7 @@
 #include "platform/dx7/ddraw/jpeg_decoder.h"
 #include "platform/dx7/ddraw/stretch.h"
 #include "platform/dx7/ddraw/surface.h"
-#include "platform/host/native_path.h"
+#include "platform/host/system/native_path.h"
 
 namespace dx7::ddraw {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/dx7/processor.h"
-#include "platform/host/scaling/sample_map.h"
+#include "platform/pixels/sample_map.h"
 
 namespace dx7::ddraw {
 namespace {

@@ -1,6 +1,6 @@
 // Bilinear stretching into RGB 5-6-5, shared by the stretching Blt and by surfaces made
 // from picture files. They sample as the window's frame scaler does, with sample centres
-// aligned (platform/host/scaling/sample_map.h): a copy at the same size is exact and an
+// aligned (platform/pixels/sample_map.h): a copy at the same size is exact and an
 // enlargement never reads outside its source.
 #pragma once
 

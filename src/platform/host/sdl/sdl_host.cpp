@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/sdl/renderer_presenter.h"
-#include "platform/host/sdl/renderer_probe.h"
+#include "platform/host/sdl/present/renderer_presenter.h"
+#include "platform/host/sdl/present/renderer_probe.h"
+#include "platform/host/sdl/present/window_surface_presenter.h"
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/video_driver_choice.h"
 #include "platform/host/sdl/virtual_keys.h"
-#include "platform/host/sdl/window_surface_presenter.h"
 #include "platform/host/sdl/windowed_size.h"
 #include "platform/host/system/executable_folder.h"
 #include "platform/host/system/process.h"

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/sdl/frame_rate_cap.h"
-#include "platform/host/sdl/present_path.h"
-#include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/audio/sdl_tone_player.h"
+#include "platform/host/sdl/present/frame_rate_cap.h"
+#include "platform/host/sdl/present/present_path.h"
+#include "platform/host/sdl/present/presenter.h"
 #include "platform/host/sdl/sdl_host_options.h"
-#include "platform/host/sdl/sdl_tone_player.h"
 
 namespace host {
 

@@ -3,9 +3,9 @@
 #include <bit>
 #include <system_error>
 
-#include "platform/host/rgb565.h"
 #include "platform/host/tone.h"
 #include "platform/host/web/web_keys.h"
+#include "platform/pixels/rgb565.h"
 
 // The page's side, in web_host.js. Those that wait return to the browser until the wait
 // is over.

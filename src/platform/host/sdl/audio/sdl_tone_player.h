@@ -1,0 +1,70 @@
+// Tones through SDL audio. The device starts opening, in the background, once the
+// display is taken: a sound server may take a tenth of a second to open it, and the
+// first tone would otherwise be silent while it does.
+//
+// Nothing here waits on the device without a bound: a tone's call returns after its own
+// length by the clock, whatever the device does, and the device is opened and closed on
+// threads of their own (DetachableCall), so that one which stops taking samples, or
+// never opens, costs a silent tone or a close cut short, never a hang.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/host/sdl/audio/detachable_call.h"
+
+namespace host {
+
+class SdlTonePlayer {
+ public:
+  SdlTonePlayer() = default;
+  ~SdlTonePlayer();
+  SdlTonePlayer(const SdlTonePlayer&) = delete;
+  SdlTonePlayer& operator=(const SdlTonePlayer&) = delete;
+
+  // Starts opening the device, unless it is open or opening already.
+  void OpenAhead();
+
+  // Queues the tone behind any still sounding and returns `ms` after the call. With no
+  // audio device, or one still opening at the tone's end, it waits the same time in
+  // silence, so the program keeps its rhythm.
+  void Play(int hz, int ms);
+
+  // Lets the last tone play out, closes the device and the audio subsystem, all within
+  // the longest tone's length plus 100 ms; the next tone opens them again. A device
+  // that does not close in that time is left open for good (SoundSystemAbandoned).
+  void Close();
+
+  // Whether a device was left open for good in this process. SDL's audio shut-down,
+  // SDL_Quit's included, would wait on it forever, so nothing may call it then, and
+  // every later tone is silent.
+  static bool SoundSystemAbandoned();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Opening;
+
+  SDL_AudioDeviceID Device(Clock::time_point deadline);
+  bool StartOpening();
+  void TakeOpenedDevice();
+  void Queue(int hz, int ms);
+  void PlayOut(Clock::time_point until);
+  bool CloseDevice(Clock::time_point deadline);
+  void Abandon();
+  void Reset();
+
+  bool audio_started_ = false;
+  bool open_failed_ = false;
+  std::shared_ptr<Opening> opening_;
+  std::optional<DetachableCall> open_call_;
+  SDL_AudioDeviceID device_ = 0;
+  bool disk_driver_ = false;
+  Clock::duration buffer_{};
+  Clock::duration longest_tone_{};
+  Clock::time_point sound_ends_{};
+};
+
+}  // namespace host

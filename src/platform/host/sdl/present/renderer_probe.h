@@ -1,0 +1,40 @@
+// Finds out what SDL's renderer for the display is, and which GL driver it draws with,
+// without paying for it in this process: a GL driver, once loaded, holds on to its
+// memory (llvmpipe: some 80 MB, well over what the whole demo needs otherwise). A child
+// process, forked before this process starts SDL's video, opens the display itself,
+// makes a renderer for a hidden window, reports and exits.
+//
+// The child says nothing on stderr (a GL driver that does not load complains there) and
+// dies with this process. A probe that has not answered by its deadline, or by a
+// termination signal, is killed and counts as no answer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+#include "platform/host/sdl/present/present_path.h"
+
+namespace host {
+
+class RendererProbe {
+ public:
+  // Forks the child; SDL's video must not have started in this process yet, and the
+  // video driver hint must be set as this process will use it.
+  RendererProbe();
+  // Kills and reaps a child that is still there.
+  ~RendererProbe();
+  RendererProbe(const RendererProbe&) = delete;
+  RendererProbe& operator=(const RendererProbe&) = delete;
+
+  // Waits for the child's report until `timeout` from now at most.
+  RendererReport Report(std::chrono::milliseconds timeout);
+
+ private:
+  void Reap();
+
+  pid_t child_ = -1;
+  int from_child_ = -1;
+};
+
+}  // namespace host

@@ -1,0 +1,189 @@
+#include "platform/host/sdl/present/scaling/frame_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/pixels/sample_map.h"
+
+namespace host {
+
+namespace {
+
+uint32_t FixedWeight(float weight) {
+  return static_cast<uint32_t>(std::lround(weight * static_cast<float>(kWeightOne)));
+}
+
+void FillPixels(unsigned char* row, int count, uint32_t value, int bytes) {
+  if (bytes == 4) {
+    std::fill_n(reinterpret_cast<uint32_t*>(row), count, value);
+  } else {
+    std::fill_n(reinterpret_cast<uint16_t*>(row), count, static_cast<uint16_t>(value));
+  }
+}
+
+unsigned char* RowOf(const ScaleTarget& target, int y) {
+  return static_cast<unsigned char*>(target.pixels) + y * target.pitch;
+}
+
+const RowKernels& Fastest() { return *AvailableRowKernels().back(); }
+
+}  // namespace
+
+FrameScaler::FrameScaler() : FrameScaler(Fastest()) {}
+
+FrameScaler::FrameScaler(const RowKernels& kernels) : kernels_(kernels) {}
+
+void FrameScaler::Prepare(const Geometry& geometry) {
+  geometry_ = geometry;
+  prepared_ = true;
+  const PixelLayout& layout = geometry.layout;
+
+  columns_.clear();
+  for (const AxisTap& tap : MapAxis(geometry.source_width, geometry.place.width)) {
+    columns_.emplace_back(static_cast<uint32_t>(tap.first), FixedWeight(tap.weight));
+  }
+  // A row that weighs nothing is not filtered at all.
+  rows_.clear();
+  for (const AxisTap& tap : MapAxis(geometry.source_height, geometry.place.height)) {
+    const uint32_t weight = FixedWeight(tap.weight);
+    if (weight == 0) {
+      rows_.push_back({tap.first, tap.first, 0});
+    } else if (weight == kWeightOne) {
+      rows_.push_back({tap.second, tap.second, 0});
+    } else {
+      rows_.push_back({tap.first, tap.second, weight});
+    }
+  }
+
+  // Where each channel goes: straight into its byte, or through the narrowing tables.
+  bytes_as_lanes_ = layout.bytes == 4;
+  for (const ChannelPlace& channel : {layout.red, layout.green, layout.blue}) {
+    bytes_as_lanes_ = bytes_as_lanes_ && channel.bits == 8 && channel.shift % 8 == 0;
+  }
+  order_ = LaneOrder{};
+  if (bytes_as_lanes_) {
+    order_ = {layout.red.shift / 8, layout.green.shift / 8, layout.blue.shift / 8};
+  }
+  const auto narrowing = [](const ChannelPlace& channel) {
+    std::vector<uint32_t> table(256);
+    const uint32_t top = (uint32_t{1} << channel.bits) - 1;
+    for (uint32_t v = 0; v < 256; ++v) table[v] = ((v * top * 2 + 255) / 510) << channel.shift;
+    return table;
+  };
+  narrow_red_ = narrowing(layout.red);
+  narrow_green_ = narrowing(layout.green);
+  narrow_blue_ = narrowing(layout.blue);
+
+  // One more source pixel than the row has: the clamped right edge reads its copy.
+  widened_.resize(static_cast<size_t>(geometry.source_width) + 1);
+  for (std::vector<uint64_t>& row : filtered_)
+    row.resize(static_cast<size_t>(geometry.place.width));
+  lanes_.resize(bytes_as_lanes_ ? 0 : static_cast<size_t>(geometry.place.width));
+}
+
+int FrameScaler::Filtered(const Frame& frame, int32_t y, int32_t keep) {
+  for (int i = 0; i < 2; ++i) {
+    if (filtered_row_[i] == y) return i;
+  }
+  const int victim = filtered_row_[0] == keep ? 1 : 0;
+  // The source pixels that the columns being written read, and the copy past the end.
+  const auto first = static_cast<int>(columns_[column_first_].index);
+  const int end = std::min(static_cast<int>(columns_[column_end_ - 1].index) + 2, frame.width);
+  kernels_.widen(frame.pixels + y * frame.pitch + first, end - first, order_,
+                 widened_.data() + first);
+  if (end == frame.width) widened_[end] = widened_[end - 1];
+  kernels_.filter_across(widened_.data(), columns_.data() + column_first_,
+                         column_end_ - column_first_, filtered_[victim].data() + column_first_);
+  filtered_row_[victim] = y;
+  return victim;
+}
+
+void FrameScaler::WriteRow(const uint32_t* lanes, int count, void* out) const {
+  const PixelLayout& layout = geometry_.layout;
+  const uint32_t black = layout.Black();
+  for (int x = 0; x < count; ++x) {
+    const uint32_t v = lanes[x];
+    const uint32_t pixel = narrow_red_[v & 0xFF] | narrow_green_[(v >> 8) & 0xFF] |
+                           narrow_blue_[(v >> 16) & 0xFF] | black;
+    if (layout.bytes == 4) {
+      static_cast<uint32_t*>(out)[x] = pixel;
+    } else {
+      static_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(pixel);
+    }
+  }
+}
+
+ViewportRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target,
+                                const ViewportRect& place, const ViewportRect& changed) {
+  if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || place.width <= 0 ||
+      place.height <= 0) {
+    return {};
+  }
+  const Geometry geometry{frame.width, frame.height, place, target.layout};
+  // Scaled another way before, the whole place is out of date.
+  ViewportRect region = changed;
+  if (!prepared_ || !(geometry == geometry_)) {
+    Prepare(geometry);
+    region = {0, 0, frame.width, frame.height};
+  }
+  if (region.width <= 0 || region.height <= 0) return {};
+  const auto Samples = [&](int32_t first, int32_t second, uint32_t weight, int begin, int end) {
+    // A second sample that weighs nothing does not count.
+    return (first < end && first >= begin) || (weight != 0 && second < end && second >= begin);
+  };
+  // The taps only move forward along each axis, so the pixels that sample the changed
+  // rectangle lie in one run of columns and one of rows.
+  column_first_ = 0;
+  column_end_ = 0;
+  for (int x = 0; x < place.width; ++x) {
+    const ColumnTap& tap = columns_[x];
+    const auto index = static_cast<int32_t>(tap.index);
+    if (!Samples(index, index + 1, tap.weight, region.x, region.x + region.width)) continue;
+    if (column_end_ == 0) column_first_ = x;
+    column_end_ = x + 1;
+  }
+  int row_first = 0, row_end = 0;
+  for (int y = 0; y < place.height; ++y) {
+    const RowTap& tap = rows_[y];
+    if (!Samples(tap.first, tap.second, tap.weight, region.y, region.y + region.height)) {
+      continue;
+    }
+    if (row_end == 0) row_first = y;
+    row_end = y + 1;
+  }
+  if (column_end_ == 0 || row_end == 0) return {};
+
+  // A new frame: nothing filtered so far holds its pixels.
+  filtered_row_[0] = filtered_row_[1] = -1;
+  const int count = column_end_ - column_first_;
+  const int bytes = target.layout.bytes;
+  for (int y = row_first; y < row_end; ++y) {
+    const RowTap& tap = rows_[y];
+    const int upper = Filtered(frame, tap.first, tap.second);
+    const int lower = Filtered(frame, tap.second, tap.first);
+    unsigned char* out = RowOf(target, place.y + y) + (place.x + column_first_) * bytes;
+    uint32_t* lanes = bytes_as_lanes_ ? reinterpret_cast<uint32_t*>(out) : lanes_.data();
+    kernels_.filter_down(filtered_[upper].data() + column_first_,
+                         filtered_[lower].data() + column_first_, tap.weight, count, lanes);
+    if (!bytes_as_lanes_) WriteRow(lanes, count, out);
+  }
+  return {place.x + column_first_, place.y + row_first, count, row_end - row_first};
+}
+
+void FrameScaler::FillOutside(const ScaleTarget& target, const ViewportRect& place) {
+  const uint32_t black = target.layout.Black();
+  const int bytes = target.layout.bytes;
+  for (int y = 0; y < target.height; ++y) {
+    unsigned char* row = RowOf(target, y);
+    if (y < place.y || y >= place.y + place.height) {
+      FillPixels(row, target.width, black, bytes);
+    } else {
+      FillPixels(row, place.x, black, bytes);
+      const int right = place.x + place.width;
+      FillPixels(row + right * bytes, target.width - right, black, bytes);
+    }
+  }
+}
+
+}  // namespace host

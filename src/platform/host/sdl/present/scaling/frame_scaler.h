@@ -1,0 +1,92 @@
+// The window's own scaler, for displays without a GPU: the program's RGB 5-6-5 frame,
+// scaled bilinearly onto a rectangle of a screen-sized buffer and written in the
+// screen's pixel layout in the same pass. It samples as the stretching Blt does
+// (platform/pixels/sample_map.h); its weights count in 1/128ths, well below what the
+// eye tells apart.
+//
+// A frame is filtered across once per source row it needs, into a row of destination
+// width, and two such rows are kept while the destination rows that mix them are written:
+// enlarged, as on every screen larger than the frame, each source row is filtered once.
+// Where only part of the frame changed, only the destination pixels that sample it are
+// written again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/sdl/present/scaling/pixel_layout.h"
+#include "platform/host/sdl/present/scaling/scale_rows.h"
+
+namespace host {
+
+// A screen-sized buffer: `pitch` bytes from one row to the next.
+struct ScaleTarget {
+  void* pixels = nullptr;
+  std::ptrdiff_t pitch = 0;
+  int width = 0;
+  int height = 0;
+  PixelLayout layout;
+};
+
+class FrameScaler {
+ public:
+  // With the fastest row kernels this processor runs, or the ones given (for tests).
+  FrameScaler();
+  explicit FrameScaler(const RowKernels& kernels);
+
+  // Writes `frame` scaled to fill `place`, which lies inside the target; the layout must
+  // be Supported(). `changed` is the rectangle of the frame that differs from the last
+  // frame scaled onto this target; only the pixels that sample it are written (all of
+  // them the first time, and whenever the frame's size, the place or the layout
+  // changes), and the rectangle they fill on the target is returned (empty where
+  // `changed` is). Nothing outside `place` is touched.
+  ViewportRect Scale(const Frame& frame, const ScaleTarget& target, const ViewportRect& place,
+                     const ViewportRect& changed);
+
+  // Paints the target black outside `place`: the bars beside or above and below it.
+  static void FillOutside(const ScaleTarget& target, const ViewportRect& place);
+
+ private:
+  // What the taps, tables and rows below were made for, and the target last written.
+  struct Geometry {
+    int source_width = 0, source_height = 0;
+    ViewportRect place;
+    PixelLayout layout;
+    bool operator==(const Geometry&) const = default;
+  };
+
+  // A destination row's two source rows, the second weighing `weight`.
+  struct RowTap {
+    int32_t first = 0;
+    int32_t second = 0;
+    uint32_t weight = 0;
+  };
+
+  void Prepare(const Geometry& geometry);
+  // Source row `y` of `frame` filtered across, in the columns being written, into one of
+  // the two kept rows; which one.
+  int Filtered(const Frame& frame, int32_t y, int32_t keep);
+  void WriteRow(const uint32_t* lanes, int count, void* out) const;
+
+  const RowKernels& kernels_;
+  Geometry geometry_;
+  bool prepared_ = false;
+  // Whether the layout takes the lanes' bytes as they are (32 bits, a byte per channel).
+  bool bytes_as_lanes_ = false;
+  std::vector<ColumnTap> columns_;
+  std::vector<RowTap> rows_;
+  LaneOrder order_;
+  // Per channel, an 8-bit value narrowed to the layout's bits at their place.
+  std::vector<uint32_t> narrow_red_, narrow_green_, narrow_blue_;
+  std::vector<uint64_t> widened_;
+  std::vector<uint64_t> filtered_[2];
+  int32_t filtered_row_[2] = {-1, -1};
+  // The destination columns being written, [first, end).
+  int column_first_ = 0, column_end_ = 0;
+  std::vector<uint32_t> lanes_;
+};
+
+}  // namespace host
