@@ -11,11 +11,11 @@
 namespace dx7 {
 
 // The frame format is the hosts' too; its widening is theirs.
-using host::Pack565;
-using host::Rgb8;
-using host::Unpack565;
-using host::Widen5;
-using host::Widen6;
+using pixels::Pack565;
+using pixels::Rgb8;
+using pixels::Unpack565;
+using pixels::Widen5;
+using pixels::Widen6;
 
 // v in 0..255, unrounded.
 inline uint32_t Narrow5(double v) {

@@ -1,6 +1,6 @@
 // The outside world as the platform sees it: a display to present 16-bit frames on,
-// window events, a tone generator and a way to show an error. sdl/ is the real one,
-// headless/ the one for recording and tests.
+// window events, a tone generator and a way to show an error. sdl/ is the desktop's,
+// web/ the browser page's, headless/ the one for recording and tests.
 #pragma once
 
 #include <cstdint>

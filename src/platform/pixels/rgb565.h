@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace pixels {
 
 struct Rgb8 {
   uint8_t r = 0, g = 0, b = 0;
@@ -23,4 +23,4 @@ constexpr uint16_t Pack565(uint32_t r5, uint32_t g6, uint32_t b5) {
   return static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
 }
 
-}  // namespace host
+}  // namespace pixels

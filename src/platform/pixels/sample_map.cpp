@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace host {
+namespace pixels {
 
 double SourceCoordinate(int32_t dest, int32_t source_size, int32_t dest_size) {
   const double s = (dest + 0.5) * source_size / dest_size - 0.5;
@@ -22,4 +22,4 @@ std::vector<AxisTap> MapAxis(int32_t source_size, int32_t dest_size) {
   return taps;
 }
 
-}  // namespace host
+}  // namespace pixels

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace pixels {
 
 // Where one destination pixel along an axis takes its two source samples from.
 struct AxisTap {
@@ -21,4 +21,4 @@ struct AxisTap {
 double SourceCoordinate(int32_t dest, int32_t source_size, int32_t dest_size);
 std::vector<AxisTap> MapAxis(int32_t source_size, int32_t dest_size);
 
-}  // namespace host
+}  // namespace pixels

@@ -10,8 +10,8 @@
 namespace dx7::ddraw {
 namespace {
 
-using host::AxisTap;
-using host::MapAxis;
+using pixels::AxisTap;
+using pixels::MapAxis;
 
 // Gives row y of the source region as 8-bit RGB; the row need only stay valid until
 // the next call.

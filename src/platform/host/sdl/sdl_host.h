@@ -9,12 +9,12 @@
 // are tried, or, where none is named, a console on Linux and SDL's own choice elsewhere
 // (video_driver_choice.h).
 // The frames go through SDL's renderer where it draws on a GPU, or else through the
-// window's own surface, scaled by the host (present_path.h); QUAVLIN_PRESENT=gpu or
-// =software forces either. QUAVLIN_VERBOSE=1 logs what SDL granted (the present path
-// and why it was taken, vsync, audio) on stderr and adds SDL's own words to the reason
-// a display cannot be taken; QUAVLIN_NO_MESSAGE_BOX=1 keeps errors off the screen
-// (stderr only), for runs that nobody watches, such as the end-to-end tests, where a
-// box would block.
+// window's own surface, scaled by the host (present/present_path.h);
+// QUAVLIN_PRESENT=gpu or =software forces either. QUAVLIN_VERBOSE=1 logs what SDL
+// granted (the present path and why it was taken, vsync, audio) on stderr and adds
+// SDL's own words to the reason a display cannot be taken; QUAVLIN_NO_MESSAGE_BOX=1
+// keeps errors off the screen (stderr only), for runs that nobody watches, such as the
+// end-to-end tests, where a box would block.
 #pragma once
 
 #include <SDL.h>
@@ -52,8 +52,8 @@ class SdlHost : public Host {
 
  private:
   // Why the video could not start, or "" once it runs. `probe_renderer`: also find out
-  // what SDL's renderer is (renderer_probe.h), which can only be done before the video
-  // starts, and only where no path is forced.
+  // what SDL's renderer is (present/renderer_probe.h), which can only be done before
+  // the video starts, and only where no path is forced.
   std::string StartVideo(bool probe_renderer);
   // The presenter of the chosen path, or SDL's renderer where the window's surface
   // cannot be had, with `reason` saying why for the verbose display line; nullptr, with

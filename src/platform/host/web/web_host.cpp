@@ -36,7 +36,7 @@ const std::vector<uint32_t>& CanvasColours() {
   static const std::vector<uint32_t> colours = [] {
     std::vector<uint32_t> table(65536);
     for (uint32_t pixel = 0; pixel < table.size(); ++pixel) {
-      const Rgb8 c = Unpack565(static_cast<uint16_t>(pixel));
+      const pixels::Rgb8 c = pixels::Unpack565(static_cast<uint16_t>(pixel));
       table[pixel] =
           c.r | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 | 0xFF000000u;
     }

@@ -1,4 +1,5 @@
-// One way of showing the program's frames in the full-screen window (present_path.h).
+// One way of showing the program's frames in the window, full-screen or not
+// (present_path.h).
 #pragma once
 
 #include <string>

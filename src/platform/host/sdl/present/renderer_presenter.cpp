@@ -8,16 +8,15 @@ namespace host {
 
 namespace {
 
-// The renderer's display: the program has no setting to choose another.
-constexpr int kDisplayIndex = 0;
-
 // SDL names no reason beyond "Couldn't find matching render driver"; the usual one is a
 // screen of a depth that no renderer draws at. SDL gives such a screen no pixel format
 // at all where it cannot name it, as with an 8-bit X screen, and so no depth either.
-std::string NoRendererFailure() {
+// The screen is the one the window is on, the display the viewer chose.
+std::string NoRendererFailure(SDL_Window* window) {
+  const int display = SDL_GetWindowDisplayIndex(window);
   SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(kDisplayIndex, &mode) != 0) {
-    return "no renderer draws into the full-screen window";
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+    return "no renderer draws into the window";
   }
   if (mode.format == SDL_PIXELFORMAT_UNKNOWN) {
     return "the screen has a pixel format that no renderer takes, such as 8-bit colour";
@@ -33,7 +32,7 @@ std::unique_ptr<RendererPresenter> RendererPresenter::Start(SDL_Window* window, 
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
-    failure = NoRendererFailure();
+    failure = NoRendererFailure(window);
     return nullptr;
   }
   SDL_RendererInfo info{};

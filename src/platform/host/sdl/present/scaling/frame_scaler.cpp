@@ -40,12 +40,13 @@ void FrameScaler::Prepare(const Geometry& geometry) {
   const PixelLayout& layout = geometry.layout;
 
   columns_.clear();
-  for (const AxisTap& tap : MapAxis(geometry.source_width, geometry.place.width)) {
+  for (const pixels::AxisTap& tap : pixels::MapAxis(geometry.source_width, geometry.place.width)) {
     columns_.emplace_back(static_cast<uint32_t>(tap.first), FixedWeight(tap.weight));
   }
   // A row that weighs nothing is not filtered at all.
   rows_.clear();
-  for (const AxisTap& tap : MapAxis(geometry.source_height, geometry.place.height)) {
+  for (const pixels::AxisTap& tap :
+       pixels::MapAxis(geometry.source_height, geometry.place.height)) {
     const uint32_t weight = FixedWeight(tap.weight);
     if (weight == 0) {
       rows_.push_back({tap.first, tap.first, 0});

@@ -12,7 +12,7 @@ constexpr uint64_t kFill = 255;
 
 void Widen(const uint16_t* source, int32_t count, LaneOrder order, uint64_t* out) {
   for (int32_t x = 0; x < count; ++x) {
-    const Rgb8 colour = Unpack565(source[x]);
+    const pixels::Rgb8 colour = pixels::Unpack565(source[x]);
     out[x] = uint64_t{colour.r} << (16 * order.red) | uint64_t{colour.g} << (16 * order.green) |
              uint64_t{colour.b} << (16 * order.blue) | kFill << (16 * order.fill());
   }

@@ -67,7 +67,7 @@ struct Screen {
 ViewportRect Whole(const Picture& picture) { return {0, 0, picture.width, picture.height}; }
 
 double Widened(uint16_t pixel, int channel) {
-  const Rgb8 colour = Unpack565(pixel);
+  const pixels::Rgb8 colour = pixels::Unpack565(pixel);
   const uint8_t values[] = {colour.r, colour.g, colour.b};
   return values[channel];
 }
@@ -106,10 +106,10 @@ TEST(FrameScaler, ComesWithinTwoStepsOfTheExactCentreAlignedBilinearValue) {
       FrameScaler(*kernels).Scale(picture.frame(), screen.target, {0, 0, size.width, size.height},
                                   Whole(picture));
       for (int y = 0; y < size.height; ++y) {
-        const double sy = SourceCoordinate(y, picture.height, size.height);
+        const double sy = pixels::SourceCoordinate(y, picture.height, size.height);
         const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, picture.height - 1);
         for (int x = 0; x < size.width; ++x) {
-          const double sx = SourceCoordinate(x, picture.width, size.width);
+          const double sx = pixels::SourceCoordinate(x, picture.width, size.width);
           const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, picture.width - 1);
           const auto at = [&](int px, int py, int channel) {
             return Widened(picture.pixels[py * picture.width + px], channel);
