@@ -4,18 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <variant>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 #include "bin/command_line.h"
 #include "platform/dx7/ddraw/software_factory.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/system/process.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 
 namespace {
 
@@ -31,12 +28,9 @@ int Print(const std::string& text) {
 
 int RunDemo(const host::SdlHostOptions& options) {
   host::SdlHost host(options);
-  kernel::Kernel32 kernel(host);
   dx7::SoftwareFactory factory(host);
   // The scratch pictures go into the folder the host names: the executable's own.
-  runtime::Application app(host);
-  return app.Run(
-      [&](runtime::Application& a) { return std::make_unique<FormMain>(a, factory, kernel); });
+  return RunProgram(host, factory);
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 // be run again when it has ended. The page passes one argument, for its tests only:
 // --read-only-folder (web_host.h).
 #include <cstring>
-#include <memory>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 #include "platform/dx7/ddraw/software_factory.h"
 #include "platform/host/web/web_host.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 
 namespace {
 
@@ -17,12 +14,8 @@ namespace {
 // error. Every object of the program and its platform is made afresh for it, as when the
 // program is started again.
 bool RunOnce(host::WebHost& host) {
-  kernel::Kernel32 kernel(host);
   dx7::SoftwareFactory factory(host);
-  runtime::Application app(host);
-  return app.Run([&](runtime::Application& a) {
-    return std::make_unique<FormMain>(a, factory, kernel);
-  }) == 0;
+  return RunProgram(host, factory) == 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace program_test {
 namespace {
 
 using dx7::Status;
+using host::virtual_key::kEscape;
 using testing::ElementsAre;
 
 TEST(FrameLoop, EveryFrameRunsItsStepsInOrder) {

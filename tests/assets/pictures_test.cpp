@@ -32,7 +32,7 @@ int ImageIndexOf(const std::string& leaf) { return leaf == "back.jpg" ? 6 : leaf
 TEST(Pictures, AreLoadedFromScratchFilesWithTheirDescriptionsAndColourKeys) {
   ProgramRun run;
   ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
-  const std::string folder = run.app.Path();
+  const std::string folder = host::FolderText(run.folder.path());
   const std::string texture =
       "{flags=0x100007 height=512 width=512 pixelFormat={flags=0x41} "
       "caps={caps=0x1000 caps2=0x20000}})";

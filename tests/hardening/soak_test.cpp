@@ -15,24 +15,20 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 #include "platform/dx7/ddraw/software_factory.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 constexpr int kFrames = 200000;
 constexpr int kWarmUpFrames = 2000;
-constexpr int16_t kEscape = 27;
 
 // The animation as the program's rules state it, for frame n counted from 1: the angle
 // counter runs 1..360, 0; the offsets are triangle waves of 164 and 144 frames that
@@ -105,7 +101,7 @@ TEST(Soak, TwoHundredThousandFramesStayFlatExactAndRepeatable) {
 
   support::TempFolder folder;
   host::HeadlessHost host;
-  host.ScheduleKey(kFrames, kEscape);
+  host.ScheduleKey(kFrames, host::virtual_key::kEscape);
   host.OnFrame([&](int number, const host::Frame& frame) {
     if (number == kWarmUpFrames) warm_peak_kib = PeakResidentKiB();
     const int slot = slots[number];
@@ -121,13 +117,9 @@ TEST(Soak, TwoHundredThousandFramesStayFlatExactAndRepeatable) {
       differing.emplace_back(first_frame[slot], number);
   });
   dx7::SoftwareFactory factory(host);
-  kernel::Kernel32 kernel(host);
   host.SetProgramFolder(folder.path());
-  runtime::Application app(host);
 
-  const int status = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, factory, kernel);
-  });
+  const int status = RunProgram(host, factory);
   const long end_peak_kib = PeakResidentKiB();
 
   EXPECT_EQ(status, 0);

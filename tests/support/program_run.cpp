@@ -4,24 +4,23 @@
 
 #include <algorithm>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 
 namespace program_test {
 
-ProgramRun::ProgramRun(const std::filesystem::path& app_folder) : app(host) {
+ProgramRun::ProgramRun(const std::filesystem::path& app_folder) {
   host.SetProgramFolder(app_folder.empty() ? folder.path() : app_folder);
 }
 
 int ProgramRun::Run() {
   testing::internal::CaptureStderr();
-  const int status = app.Run(
-      [&](runtime::Application& a) { return std::make_unique<FormMain>(a, factory, kernel); });
+  const int status = RunProgram(host, factory);
   stderr_text = testing::internal::GetCapturedStderr();
   return status;
 }
 
 int ProgramRun::RunFrames(int frames) {
-  host.ScheduleKey(frames, kEscape);
+  host.ScheduleKey(frames, host::virtual_key::kEscape);
   return Run();
 }
 

@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 #include "tests/support/recording_directx.h"
 #include "tests/support/temp_folder.h"
 
 namespace program_test {
-
-constexpr int16_t kEscape = 27;
 
 class ProgramRun {
  public:
@@ -41,8 +37,6 @@ class ProgramRun {
   support::TempFolder folder;
   host::HeadlessHost host;
   support::RecordingDirectX factory{&host};
-  kernel::Kernel32 kernel{host};
-  runtime::Application app;
   std::string stderr_text;
 };
 

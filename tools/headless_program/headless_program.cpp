@@ -1,28 +1,20 @@
 #include "tools/headless_program/headless_program.h"
 
 #include <cstring>
-#include <memory>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 #include "platform/dx7/ddraw/software_factory.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 
 namespace speed {
 
 int RunProgram(const std::filesystem::path& folder, int frames,
                host::HeadlessHost::FrameObserver on_frame, std::vector<host::ToneRecord>* tones) {
-  constexpr int16_t kKeyEscape = 27;
   host::HeadlessHost host;
-  host.ScheduleKey(frames, kKeyEscape);
+  host.ScheduleKey(frames, host::virtual_key::kEscape);
   host.OnFrame(std::move(on_frame));
   dx7::SoftwareFactory factory(host);
-  kernel::Kernel32 kernel(host);
   host.SetProgramFolder(folder);
-  runtime::Application app(host);
-  const int status = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, factory, kernel);
-  });
+  const int status = ::RunProgram(host, factory);
   if (tones != nullptr) *tones = host.tones();
   return status;
 }

@@ -2,15 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <span>
 #include <utility>
 
-#include "app/form_main.h"
+#include "app/run_program.h"
 #include "platform/dx7/ddraw/software_factory.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/kernel/kernel32.h"
-#include "platform/runtime/application.h"
 #include "tools/record/frame_writer.h"
 #include "tools/record/progress_bar.h"
 #include "tools/record/tone_log.h"
@@ -21,8 +18,6 @@
 namespace record {
 
 namespace {
-
-constexpr int16_t kKeyEscape = 27;
 
 std::filesystem::path FramePath(const std::filesystem::path& out, int frame) {
   char name[32];
@@ -36,7 +31,7 @@ RecordResult Record(const Options& options) {
   RecordResult result;
   host::HeadlessHost host;
   // The user's key, as the program would get it, ends the run after the last frame.
-  host.ScheduleKey(options.frames, kKeyEscape);
+  host.ScheduleKey(options.frames, host::virtual_key::kEscape);
 
   ProgressBar progress(options.frames, stderr);
   FrameWriter frames(FrameWriterThreads());
@@ -53,12 +48,8 @@ RecordResult Record(const Options& options) {
   });
 
   dx7::SoftwareFactory factory(host);
-  kernel::Kernel32 kernel(host);
   // The program writes its scratch files beside its executable, as the real binary does.
-  runtime::Application app(host);
-  result.program_status = app.Run([&](runtime::Application& application) {
-    return std::make_unique<FormMain>(application, factory, kernel);
-  });
+  result.program_status = RunProgram(host, factory);
 
   std::optional<WriteFailure> failure = frames.Finish();
   const auto keep_first = [&failure](std::filesystem::path path, std::string reason) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/virtual_keys.h"
+
 namespace host {
 
 // One RGB 5-6-5 frame; `pitch` counts pixels.
@@ -47,7 +49,7 @@ struct WindowLook {
 struct Event {
   enum class Kind { KeyDown, CloseRequest };
   Kind kind = Kind::KeyDown;
-  int16_t keyCode = 0;    // virtual-key code (Escape 27)
+  int16_t keyCode = 0;    // virtual-key code (virtual_keys.h)
   int16_t modifiers = 0;  // kShiftMask | kCtrlMask | kAltMask
 };
 

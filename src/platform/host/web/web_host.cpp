@@ -23,7 +23,6 @@ namespace host {
 
 namespace {
 
-constexpr int16_t kKeyEscape = 27;
 // The program's folder in Emscripten's file system, which lives in memory: the scratch
 // pictures come and go there.
 constexpr const char* kProgramFolder = "/quavlin";
@@ -122,7 +121,8 @@ EM_BOOL WebHost::OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* 
   host.fullscreen_ = event->isFullscreen;
   // The browser takes Escape for itself in full screen and leaves it instead: that is
   // the user's Escape.
-  if (left && host.started_) host.pending_.push_back(Event{Event::Kind::KeyDown, kKeyEscape, 0});
+  if (left && host.started_)
+    host.pending_.push_back(Event{Event::Kind::KeyDown, virtual_key::kEscape, 0});
   return EM_FALSE;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/virtual_keys.h"
+#include "platform/host/sdl/sdl_keys.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
