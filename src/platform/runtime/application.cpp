@@ -90,7 +90,7 @@ void Application::ReportError(const std::string& title, const RuntimeError& erro
 
 std::string Application::Path() const {
   const std::optional<std::filesystem::path> folder = host_.ProgramFolder();
-  if (!folder) Raise(kErrorPathFileAccess, "Path/File access error");
+  if (!folder) Raise(Error::kPathFileAccess);
   return host::FolderText(*folder);
 }
 

@@ -12,7 +12,7 @@ namespace runtime {
 
 inline int16_t ToInteger(int32_t value) {
   if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-    Raise(kErrorOverflow, "Overflow");
+    Raise(Error::kOverflow);
   return static_cast<int16_t>(value);
 }
 
@@ -20,7 +20,7 @@ inline int16_t AddInteger(int16_t a, int16_t b) { return ToInteger(int32_t{a} + 
 inline int16_t NegateInteger(int16_t a) { return ToInteger(-int32_t{a}); }
 
 inline double CheckedDouble(double value) {
-  if (!std::isfinite(value)) Raise(kErrorOverflow, "Overflow");
+  if (!std::isfinite(value)) Raise(Error::kOverflow);
   return value;
 }
 
@@ -28,7 +28,7 @@ inline double CheckedDouble(double value) {
 inline float ToSingle(double value) {
   CheckedDouble(value);
   if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-    Raise(kErrorOverflow, "Overflow");
+    Raise(Error::kOverflow);
   return static_cast<float>(value);
 }
 

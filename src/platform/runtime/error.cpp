@@ -21,17 +21,16 @@ RuntimeError ErrorOf(std::exception_ptr thrown) {
   } catch (const RuntimeError& error) {
     return error;
   } catch (const std::bad_alloc&) {
-    return RuntimeError(kErrorOutOfMemory, "Out of memory");
+    return RuntimeError(Error::kOutOfMemory);
   } catch (const std::filesystem::filesystem_error& error) {
-    return RuntimeError(kErrorPathFileAccess,
-                        std::string("Path/File access error (") + error.what() + ")");
+    return RuntimeError(Error::kPathFileAccess, error.what());
   } catch (const std::system_error& error) {
-    if (OutOfResources(error)) return RuntimeError(kErrorOutOfMemory, "Out of memory");
-    return RuntimeError(kErrorInternal, std::string("Internal error (") + error.what() + ")");
+    if (OutOfResources(error)) return RuntimeError(Error::kOutOfMemory);
+    return RuntimeError(Error::kInternal, error.what());
   } catch (const std::exception& error) {
-    return RuntimeError(kErrorInternal, std::string("Internal error (") + error.what() + ")");
+    return RuntimeError(Error::kInternal, error.what());
   } catch (...) {
-    return RuntimeError(kErrorInternal, "Internal error");
+    return RuntimeError(Error::kInternal);
   }
 }
 

@@ -24,11 +24,11 @@ void Application::Kill(const std::string& path) {
   struct stat info {};
   // lstat: a link is deleted itself, never what it points at.
   const bool found = ::lstat(native.c_str(), &info) == 0;
-  if (!found && errno == ENOENT) Raise(kErrorFileNotFound, "File not found");
-  if (!found || S_ISDIR(info.st_mode)) Raise(kErrorPathFileAccess, "Path/File access error");
+  if (!found && errno == ENOENT) Raise(Error::kFileNotFound);
+  if (!found || S_ISDIR(info.st_mode)) Raise(Error::kPathFileAccess);
   if (::unlink(native.c_str()) != 0) {
-    if (errno == ENOENT) Raise(kErrorFileNotFound, "File not found");
-    Raise(kErrorPathFileAccess, "Path/File access error");
+    if (errno == ENOENT) Raise(Error::kFileNotFound);
+    Raise(Error::kPathFileAccess);
   }
   scratch_.Deleted(native);
 }

@@ -32,18 +32,17 @@ std::string WhyNotSaved(const std::filesystem::path& path, const std::string& er
 void ScratchFiles::Save(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   if (files_.empty() &&
       lock_.Acquire(path.parent_path(), kPatience) == host::FolderLock::Outcome::kHeldElsewhere) {
-    Raise(kErrorPermissionDenied,
-          "Permission denied (another copy of the program has been writing its scratch "
-          "pictures in " +
+    Raise(Error::kPermissionDenied,
+          "another copy of the program has been writing its scratch pictures in " +
               path.parent_path().string() + " for over " + std::to_string(kPatience.count()) +
-              " s)");
+              " s");
   }
   host::NewFile file(path);
   file.Write(bytes);
   host::OwnedFile saved = file.Commit();
   if (!saved) {
     UnlockWhenNoneLeft();
-    Raise(kErrorPathFileAccess, "Path/File access error (" + WhyNotSaved(path, file.error()) + ")");
+    Raise(Error::kPathFileAccess, WhyNotSaved(path, file.error()));
   }
   Forget(path);  // saved again: the file saved before is gone under the rename
   files_.emplace_back(path, std::move(saved));

@@ -110,8 +110,9 @@ TEST_F(RunFixture, EveryUncaughtErrorIsReportedWithItsNumber) {
   } cases[] = {
       {[](Form&) { runtime::Raise(-2005532292, "DDERR_NOEXCLUSIVEMODE"); },
        "Run-time error '-2005532292': DDERR_NOEXCLUSIVEMODE\n"},
-      {[](Form&) { runtime::Raise(runtime::kErrorOverflow, "Overflow"); },
-       "Run-time error '6': Overflow\n"},
+      {[](Form&) { runtime::Raise(runtime::Error::kOverflow); }, "Run-time error '6': Overflow\n"},
+      {[](Form&) { runtime::Raise(runtime::Error::kPathFileAccess, "cannot write here"); },
+       "Run-time error '75': Path/File access error (cannot write here)\n"},
       {[](Form&) { throw std::bad_alloc(); }, "Run-time error '7': Out of memory\n"},
       // A thread that cannot start is the machine out of resources, as an allocation is.
       {[](Form&) {
