@@ -28,14 +28,15 @@ TEST(FrameLoop, EveryFrameRunsItsStepsInOrder) {
                     "Dx.RotateZMatrix", "Dx.MatrixMultiply(dest, a, dest)", "Dx.RotateYMatrix",
                     "Dx.MatrixMultiply(dest, a, dest)", "Dx.IdentityMatrix()",
                     "Dx.MatrixMultiply(dest, dest, b)", "Device.BeginScene()",
-                    "Device.SetRenderState(41, 0)", "Device.SetTransform(1, matrix)",
-                    "Device.SetTexture(0, 1.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.SetTexture(0, 2.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.SetTexture(0, 3.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.SetTexture(0, 4.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.SetTexture(0, 5.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.SetTexture(0, 6.jpg)", "Device.DrawPrimitive(5, 482, vertices, 4, 0)",
-                    "Device.EndScene()", "Primary.Flip(nothing, 1)"));
+                    "Device.SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0)",
+                    "Device.SetTransform(1, matrix)", "Device.SetTexture(0, 1.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.SetTexture(0, 2.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.SetTexture(0, 3.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.SetTexture(0, 4.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.SetTexture(0, 5.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.SetTexture(0, 6.jpg)",
+                    "Device.DrawPrimitive(5, 482, vertices, 4, 0)", "Device.EndScene()",
+                    "Primary.Flip(nothing, 1)"));
   }
 }
 

@@ -26,16 +26,18 @@ TEST(Camera, SetsTransformsAndStatesInOrderWithTheirValues) {
   ProgramRun run;
   ASSERT_EQ(run.RunFrames(1), 0) << run.stderr_text;
   const std::vector<support::Call> calls = CameraCalls(run);
-  EXPECT_THAT(
-      Texts(calls),
-      ElementsAre("Dx.IdentityMatrix()", "Device.SetTransform(1, matrix)",
-                  "Dx.ProjectionMatrix(1, 100, 1.5707964)", "Device.SetTransform(3, matrix)",
-                  "Dx.ViewMatrix((0, 0, -30), (0, 0, 0), (0, 1, 0), 0)",
-                  "Device.SetTransform(2, matrix)", "Device.SetRenderState(137, 0)",
-                  "Device.SetRenderState(9, 2)", "Device.SetRenderState(7, 1)",
-                  "Device.SetRenderState(41, -1)", "Device.SetRenderState(8, 3)",
-                  "Device.SetTextureStageState(0, 16, 2)",
-                  "Device.SetTextureStageState(0, 17, 2)"));
+  EXPECT_THAT(Texts(calls), ElementsAre("Dx.IdentityMatrix()", "Device.SetTransform(1, matrix)",
+                                        "Dx.ProjectionMatrix(1, 100, 1.5707964)",
+                                        "Device.SetTransform(3, matrix)",
+                                        "Dx.ViewMatrix((0, 0, -30), (0, 0, 0), (0, 1, 0), 0)",
+                                        "Device.SetTransform(2, matrix)",
+                                        "Device.SetRenderState(D3DRENDERSTATE_LIGHTING, 0)",
+                                        "Device.SetRenderState(D3DRENDERSTATE_SHADEMODE, 2)",
+                                        "Device.SetRenderState(D3DRENDERSTATE_ZENABLE, 1)",
+                                        "Device.SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, -1)",
+                                        "Device.SetRenderState(D3DRENDERSTATE_FILLMODE, 3)",
+                                        "Device.SetTextureStageState(0, D3DTSS_MAGFILTER, 2)",
+                                        "Device.SetTextureStageState(0, D3DTSS_MINFILTER, 2)"));
   ASSERT_EQ(calls.size(), 13u);
 
   // The device is handed the matrices that were just filled, untouched.
@@ -56,7 +58,7 @@ TEST(Camera, NoOtherDeviceStateIsEverTouched) {
   const auto states = run.factory.Texts({"SetTransform", "SetRenderState", "SetTextureStageState"});
   ASSERT_EQ(states.size(), camera_states + 3 * per_frame);
   for (size_t i = camera_states; i < states.size(); i += per_frame) {
-    EXPECT_EQ(states[i], "Device.SetRenderState(41, 0)");
+    EXPECT_EQ(states[i], "Device.SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0)");
     EXPECT_EQ(states[i + 1], "Device.SetTransform(1, matrix)");
   }
 }

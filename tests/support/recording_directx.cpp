@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/dx7/constants.h"
 #include "platform/dx7/math/matrix_math.h"
 #include "platform/host/system/native_path.h"
 
@@ -33,6 +34,12 @@ std::string Join(const Args&... args) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A state by its name where the platform has one, so that an expected call reads as the
+// program's source does; by its number otherwise.
+std::string StateText(std::string_view name, int32_t state) {
+  return name.empty() ? std::to_string(state) : std::string(name);
+}
 
 }  // namespace
 
@@ -211,10 +218,11 @@ class Device final : public dx7::Direct3DDevice7, public Recorded {
     return Log("SetTransform", Join(state, "matrix"), {matrix});
   }
   Status SetRenderState(int32_t state, int32_t value) override {
-    return Log("SetRenderState", Join(state, value));
+    return Log("SetRenderState", Join(StateText(dx7::RenderStateName(state), state), value));
   }
   Status SetTextureStageState(int32_t stage, int32_t state, int32_t value) override {
-    return Log("SetTextureStageState", Join(stage, state, value));
+    return Log("SetTextureStageState",
+               Join(stage, StateText(dx7::TextureStageStateName(state), state), value));
   }
   Status SetTexture(int32_t stage, const dx7::SurfacePtr& texture) override {
     return Log("SetTexture", Join(stage, Surface::NameOf(texture)));

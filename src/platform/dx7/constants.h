@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace dx7 {
+
+// What a state table below makes of each of its entries.
+#define DX7_STATE_CONSTANT(name, number) constexpr int32_t name = number;
+#define DX7_STATE_NAME(name, number) \
+  case number:                       \
+    return #name;
 
 // Cooperative level.
 constexpr int32_t DDSCL_FULLSCREEN = 1;
@@ -57,57 +64,68 @@ constexpr int32_t D3DTRANSFORMSTATE_VIEW = 2;
 constexpr int32_t D3DTRANSFORMSTATE_PROJECTION = 3;
 constexpr int32_t D3DTRANSFORMSTATE_TEXTURE0 = 16;
 
-// Render states and their values.
-constexpr int32_t D3DRENDERSTATE_ANTIALIAS = 2;
-constexpr int32_t D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4;
-constexpr int32_t D3DRENDERSTATE_ZENABLE = 7;
-constexpr int32_t D3DRENDERSTATE_FILLMODE = 8;
-constexpr int32_t D3DRENDERSTATE_SHADEMODE = 9;
-constexpr int32_t D3DRENDERSTATE_LINEPATTERN = 10;
-constexpr int32_t D3DRENDERSTATE_ZWRITEENABLE = 14;
-constexpr int32_t D3DRENDERSTATE_ALPHATESTENABLE = 15;
-constexpr int32_t D3DRENDERSTATE_LASTPIXEL = 16;
-constexpr int32_t D3DRENDERSTATE_SRCBLEND = 19;
-constexpr int32_t D3DRENDERSTATE_DESTBLEND = 20;
-constexpr int32_t D3DRENDERSTATE_CULLMODE = 22;
-constexpr int32_t D3DRENDERSTATE_ZFUNC = 23;
-constexpr int32_t D3DRENDERSTATE_ALPHAREF = 24;
-constexpr int32_t D3DRENDERSTATE_ALPHAFUNC = 25;
-constexpr int32_t D3DRENDERSTATE_DITHERENABLE = 26;
-constexpr int32_t D3DRENDERSTATE_ALPHABLENDENABLE = 27;
-constexpr int32_t D3DRENDERSTATE_FOGENABLE = 28;
-constexpr int32_t D3DRENDERSTATE_SPECULARENABLE = 29;
-constexpr int32_t D3DRENDERSTATE_STIPPLEDALPHA = 33;
-constexpr int32_t D3DRENDERSTATE_FOGCOLOR = 34;
-constexpr int32_t D3DRENDERSTATE_FOGTABLEMODE = 35;
-constexpr int32_t D3DRENDERSTATE_FOGSTART = 36;
-constexpr int32_t D3DRENDERSTATE_FOGEND = 37;
-constexpr int32_t D3DRENDERSTATE_FOGDENSITY = 38;
-constexpr int32_t D3DRENDERSTATE_EDGEANTIALIAS = 40;
-constexpr int32_t D3DRENDERSTATE_COLORKEYENABLE = 41;
-constexpr int32_t D3DRENDERSTATE_ZBIAS = 47;
-constexpr int32_t D3DRENDERSTATE_RANGEFOGENABLE = 48;
-constexpr int32_t D3DRENDERSTATE_STENCILENABLE = 52;
-constexpr int32_t D3DRENDERSTATE_TEXTUREFACTOR = 60;
-constexpr int32_t D3DRENDERSTATE_WRAP0 = 128;
-constexpr int32_t D3DRENDERSTATE_WRAP1 = 129;
-constexpr int32_t D3DRENDERSTATE_WRAP2 = 130;
-constexpr int32_t D3DRENDERSTATE_WRAP3 = 131;
-constexpr int32_t D3DRENDERSTATE_WRAP4 = 132;
-constexpr int32_t D3DRENDERSTATE_WRAP5 = 133;
-constexpr int32_t D3DRENDERSTATE_WRAP6 = 134;
-constexpr int32_t D3DRENDERSTATE_WRAP7 = 135;
-constexpr int32_t D3DRENDERSTATE_CLIPPING = 136;
-constexpr int32_t D3DRENDERSTATE_LIGHTING = 137;
-constexpr int32_t D3DRENDERSTATE_EXTENTS = 138;
-constexpr int32_t D3DRENDERSTATE_AMBIENT = 139;
-constexpr int32_t D3DRENDERSTATE_FOGVERTEXMODE = 140;
-constexpr int32_t D3DRENDERSTATE_COLORVERTEX = 141;
-constexpr int32_t D3DRENDERSTATE_LOCALVIEWER = 142;
-constexpr int32_t D3DRENDERSTATE_NORMALIZENORMALS = 143;
-constexpr int32_t D3DRENDERSTATE_COLORKEYBLENDENABLE = 144;
-constexpr int32_t D3DRENDERSTATE_VERTEXBLEND = 151;
-constexpr int32_t D3DRENDERSTATE_CLIPPLANEENABLE = 152;
+// Render states, X(name, number), and after them their values.
+#define DX7_RENDER_STATE_TABLE(X)            \
+  X(D3DRENDERSTATE_ANTIALIAS, 2)             \
+  X(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 4)    \
+  X(D3DRENDERSTATE_ZENABLE, 7)               \
+  X(D3DRENDERSTATE_FILLMODE, 8)              \
+  X(D3DRENDERSTATE_SHADEMODE, 9)             \
+  X(D3DRENDERSTATE_LINEPATTERN, 10)          \
+  X(D3DRENDERSTATE_ZWRITEENABLE, 14)         \
+  X(D3DRENDERSTATE_ALPHATESTENABLE, 15)      \
+  X(D3DRENDERSTATE_LASTPIXEL, 16)            \
+  X(D3DRENDERSTATE_SRCBLEND, 19)             \
+  X(D3DRENDERSTATE_DESTBLEND, 20)            \
+  X(D3DRENDERSTATE_CULLMODE, 22)             \
+  X(D3DRENDERSTATE_ZFUNC, 23)                \
+  X(D3DRENDERSTATE_ALPHAREF, 24)             \
+  X(D3DRENDERSTATE_ALPHAFUNC, 25)            \
+  X(D3DRENDERSTATE_DITHERENABLE, 26)         \
+  X(D3DRENDERSTATE_ALPHABLENDENABLE, 27)     \
+  X(D3DRENDERSTATE_FOGENABLE, 28)            \
+  X(D3DRENDERSTATE_SPECULARENABLE, 29)       \
+  X(D3DRENDERSTATE_STIPPLEDALPHA, 33)        \
+  X(D3DRENDERSTATE_FOGCOLOR, 34)             \
+  X(D3DRENDERSTATE_FOGTABLEMODE, 35)         \
+  X(D3DRENDERSTATE_FOGSTART, 36)             \
+  X(D3DRENDERSTATE_FOGEND, 37)               \
+  X(D3DRENDERSTATE_FOGDENSITY, 38)           \
+  X(D3DRENDERSTATE_EDGEANTIALIAS, 40)        \
+  X(D3DRENDERSTATE_COLORKEYENABLE, 41)       \
+  X(D3DRENDERSTATE_ZBIAS, 47)                \
+  X(D3DRENDERSTATE_RANGEFOGENABLE, 48)       \
+  X(D3DRENDERSTATE_STENCILENABLE, 52)        \
+  X(D3DRENDERSTATE_TEXTUREFACTOR, 60)        \
+  X(D3DRENDERSTATE_WRAP0, 128)               \
+  X(D3DRENDERSTATE_WRAP1, 129)               \
+  X(D3DRENDERSTATE_WRAP2, 130)               \
+  X(D3DRENDERSTATE_WRAP3, 131)               \
+  X(D3DRENDERSTATE_WRAP4, 132)               \
+  X(D3DRENDERSTATE_WRAP5, 133)               \
+  X(D3DRENDERSTATE_WRAP6, 134)               \
+  X(D3DRENDERSTATE_WRAP7, 135)               \
+  X(D3DRENDERSTATE_CLIPPING, 136)            \
+  X(D3DRENDERSTATE_LIGHTING, 137)            \
+  X(D3DRENDERSTATE_EXTENTS, 138)             \
+  X(D3DRENDERSTATE_AMBIENT, 139)             \
+  X(D3DRENDERSTATE_FOGVERTEXMODE, 140)       \
+  X(D3DRENDERSTATE_COLORVERTEX, 141)         \
+  X(D3DRENDERSTATE_LOCALVIEWER, 142)         \
+  X(D3DRENDERSTATE_NORMALIZENORMALS, 143)    \
+  X(D3DRENDERSTATE_COLORKEYBLENDENABLE, 144) \
+  X(D3DRENDERSTATE_VERTEXBLEND, 151)         \
+  X(D3DRENDERSTATE_CLIPPLANEENABLE, 152)
+DX7_RENDER_STATE_TABLE(DX7_STATE_CONSTANT)
+
+// The name of a render state, as the call logs print it; "" for a number that names none.
+constexpr std::string_view RenderStateName(int32_t state) {
+  switch (state) {
+    DX7_RENDER_STATE_TABLE(DX7_STATE_NAME)
+    default:
+      return "";
+  }
+}
 
 constexpr int32_t D3DANTIALIAS_NONE = 0;
 constexpr int32_t D3DZB_FALSE = 0;
@@ -135,25 +153,36 @@ constexpr int32_t D3DCMP_NOTEQUAL = 6;
 constexpr int32_t D3DCMP_GREATEREQUAL = 7;
 constexpr int32_t D3DCMP_ALWAYS = 8;
 
-// Texture stage states and their values.
-constexpr int32_t D3DTSS_COLOROP = 1;
-constexpr int32_t D3DTSS_COLORARG1 = 2;
-constexpr int32_t D3DTSS_COLORARG2 = 3;
-constexpr int32_t D3DTSS_ALPHAOP = 4;
-constexpr int32_t D3DTSS_ALPHAARG1 = 5;
-constexpr int32_t D3DTSS_ALPHAARG2 = 6;
-constexpr int32_t D3DTSS_TEXCOORDINDEX = 11;
-constexpr int32_t D3DTSS_ADDRESS = 12;
-constexpr int32_t D3DTSS_ADDRESSU = 13;
-constexpr int32_t D3DTSS_ADDRESSV = 14;
-constexpr int32_t D3DTSS_BORDERCOLOR = 15;
-constexpr int32_t D3DTSS_MAGFILTER = 16;
-constexpr int32_t D3DTSS_MINFILTER = 17;
-constexpr int32_t D3DTSS_MIPFILTER = 18;
-constexpr int32_t D3DTSS_MIPMAPLODBIAS = 19;
-constexpr int32_t D3DTSS_MAXMIPLEVEL = 20;
-constexpr int32_t D3DTSS_MAXANISOTROPY = 21;
-constexpr int32_t D3DTSS_TEXTURETRANSFORMFLAGS = 24;
+// Texture stage states, X(name, number), and after them their values.
+#define DX7_TEXTURE_STAGE_STATE_TABLE(X) \
+  X(D3DTSS_COLOROP, 1)                   \
+  X(D3DTSS_COLORARG1, 2)                 \
+  X(D3DTSS_COLORARG2, 3)                 \
+  X(D3DTSS_ALPHAOP, 4)                   \
+  X(D3DTSS_ALPHAARG1, 5)                 \
+  X(D3DTSS_ALPHAARG2, 6)                 \
+  X(D3DTSS_TEXCOORDINDEX, 11)            \
+  X(D3DTSS_ADDRESS, 12)                  \
+  X(D3DTSS_ADDRESSU, 13)                 \
+  X(D3DTSS_ADDRESSV, 14)                 \
+  X(D3DTSS_BORDERCOLOR, 15)              \
+  X(D3DTSS_MAGFILTER, 16)                \
+  X(D3DTSS_MINFILTER, 17)                \
+  X(D3DTSS_MIPFILTER, 18)                \
+  X(D3DTSS_MIPMAPLODBIAS, 19)            \
+  X(D3DTSS_MAXMIPLEVEL, 20)              \
+  X(D3DTSS_MAXANISOTROPY, 21)            \
+  X(D3DTSS_TEXTURETRANSFORMFLAGS, 24)
+DX7_TEXTURE_STAGE_STATE_TABLE(DX7_STATE_CONSTANT)
+
+// The name of a texture stage state, as the call logs print it; "" for a number that names none.
+constexpr std::string_view TextureStageStateName(int32_t state) {
+  switch (state) {
+    DX7_TEXTURE_STAGE_STATE_TABLE(DX7_STATE_NAME)
+    default:
+      return "";
+  }
+}
 
 constexpr int32_t D3DTOP_DISABLE = 1;
 constexpr int32_t D3DTOP_SELECTARG1 = 2;
@@ -185,5 +214,8 @@ static_assert(D3DFVF_LVERTEX == 482);
 
 // The identifier of the software RGB rasteriser, the one device the platform lists.
 inline constexpr const char* kRgbDeviceGuid = "IID_IDirect3DRGBDevice";
+
+#undef DX7_STATE_CONSTANT
+#undef DX7_STATE_NAME
 
 }  // namespace dx7
