@@ -24,11 +24,24 @@ quavlin_build() {
     cmake --build --preset "$preset" --parallel "$(nproc)" ${1:+--target "$@"})
 }
 
-# quavlin_ctest PRESET [CTEST OPTION...]: runs the test preset with every core.
+# Where each test run leaves its record: ctest's JUnit report and the parts of cases
+# left out, for quavlin_report_skips.
+QUAVLIN_TEST_RECORDS="$QUAVLIN_BUILD/test-records"
+
+# quavlin_ctest PRESET [CTEST OPTION...]: runs the test preset with every core, its
+# record in $QUAVLIN_TEST_RECORDS/PRESET.
 quavlin_ctest() {
-  local preset="$1"
+  local preset="$1" record="$QUAVLIN_TEST_RECORDS/$1"
   shift
-  (cd "$QUAVLIN_ROOT" && ctest --preset "$preset" --parallel "$(nproc)" "$@")
+  rm -rf "$record"
+  mkdir -p "$record"
+  (cd "$QUAVLIN_ROOT" && QUAVLIN_SKIP_LOG="$record/skipped.txt" ctest --preset "$preset" \
+    --parallel "$(nproc)" --output-junit "$record/junit.xml" "$@")
+}
+
+# Prints every case that the test runs recorded as skipped, with its reason.
+quavlin_report_skips() {
+  python3 "$QUAVLIN_ROOT/tests/harness/skip_report.py" "$QUAVLIN_TEST_RECORDS"
 }
 
 # -DBUILD_TESTING=ON where the test suite's libraries are there, OFF where they are

@@ -6,8 +6,14 @@
 # A need is "PACKAGE PROBE": the Debian (and Ubuntu) package that has it, and how to
 # tell that it is there whatever installed it:
 #   command:NAME      a program on the path
+#   named:NAME:ARGUMENTS:WORD
+#                     a program on the path whose output, run with ARGUMENTS, names
+#                     WORD: for a name that other programs share (convert, node), so
+#                     that a stranger of that name is not taken for it
+#   path:FILE         a program at that place, for one the tests run by its full path
 #   pkg-config:NAME   a library that pkg-config knows
-#   python:MODULE     a module of the system's own python3 (/usr/bin/python3)
+#   python:MODULE     a module of the system's own python3 (/usr/bin/python3), or of
+#                     the one QUAVLIN_PROBE_PYTHON names (a test asks for its own)
 #   fuzzer            clang's libFuzzer runtime
 #   fonts:FOLDER      X core fonts in /usr/share/fonts/X11/FOLDER
 
@@ -27,26 +33,35 @@ QUAVLIN_TEST_LIBRARY_NEEDS=(
   "libbenchmark-dev pkg-config:benchmark" "python3 command:python3"
 )
 
+# What turns a recording into an animated GIF: ImageMagick's convert, and Python for
+# the timeline. The MP4 needs ffmpeg too, which is large and left to the user to install
+# (the tests install it).
+QUAVLIN_MEDIA_NEEDS=("imagemagick named:convert:-version:ImageMagick" "python3 command:python3")
+
 # What the end-to-end tests of the real binary run: a virtual X display, a key
-# presser, a screen grabber and a window lister, the X core fonts that SDL's
-# message box draws its text with (without them it shows no box), a debugger that
-# times the tone call inside the real binary, and the checker of desktop entries.
+# presser, a window lister and the programs beside it (a window's properties, a window
+# to take the focus), the X core fonts that SDL's message box draws its text with
+# (without them it shows no box), PIL, which grabs the screen and reads the pictures, a
+# debugger that times the tone call inside the real binary, the checker of desktop
+# entries, and what makes and reads scripts/run's GIF and MP4. The hostile cases run
+# the programs as another user, in a mount namespace of their own and on small file
+# systems.
 QUAVLIN_TEST_NEEDS=(
-  "xvfb command:Xvfb" "xdotool command:xdotool" "imagemagick command:convert"
-  "x11-utils command:xwininfo" "xfonts-base fonts:misc" "gdb command:gdb"
-  "desktop-file-utils command:desktop-file-validate"
+  "xvfb command:Xvfb" "xdotool command:xdotool" "x11-utils command:xwininfo"
+  "x11-utils command:xprop" "x11-utils command:xmessage" "xfonts-base fonts:misc"
+  "python3-pil python:PIL" "gdb command:gdb" "desktop-file-utils command:desktop-file-validate"
+  "${QUAVLIN_MEDIA_NEEDS[@]}" "imagemagick named:identify:-version:ImageMagick"
+  "ffmpeg command:ffmpeg" "ffmpeg command:ffprobe"
+  "util-linux command:runuser" "util-linux command:unshare" "mount command:mount"
+  "mount command:umount"
 )
 
 # What the web tests run the page in: Chromium, headless, driven by chromium-driver
 # through Selenium (for the system's own python3). No test downloads a browser.
 QUAVLIN_BROWSER_TEST_NEEDS=(
-  "chromium command:chromium" "chromium-driver command:chromedriver"
+  "chromium path:/usr/bin/chromium" "chromium-driver path:/usr/bin/chromedriver"
   "python3-selenium python:selenium"
 )
-
-# What turns a recording into an animated GIF. The MP4 needs ffmpeg too, which is
-# large and left to the user to install.
-QUAVLIN_MEDIA_NEEDS=("imagemagick command:convert")
 
 # What the checking runs need: clang with libFuzzer's runtime (packaged apart from
 # clang, and only recommended by it) and valgrind.
@@ -57,8 +72,13 @@ quavlin_has() {
   local kind="${1%%:*}" name="${1#*:}"
   case "$kind" in
     command) command -v "$name" >/dev/null ;;
+    named) quavlin_has_named "$name" ;;
+    path) [[ -x "$name" ]] ;;
     pkg-config) command -v pkg-config >/dev/null && pkg-config --exists "$name" ;;
-    python) [[ -x /usr/bin/python3 ]] && /usr/bin/python3 -c "import $name" 2>/dev/null ;;
+    python)
+      local python="${QUAVLIN_PROBE_PYTHON:-/usr/bin/python3}"
+      [[ -x "$python" ]] && "$python" -c "import $name" 2>/dev/null
+      ;;
     fuzzer)
       command -v clang >/dev/null &&
         [[ -e "$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a" ]]
@@ -71,11 +91,51 @@ quavlin_has() {
   esac
 }
 
+# quavlin_has_named NAME:ARGUMENTS:WORD: whether the program NAME is on the path and
+# names WORD when run with ARGUMENTS (split at spaces).
+quavlin_has_named() {
+  local name arguments word said
+  IFS=: read -r name arguments word <<<"$1"
+  read -ra arguments <<<"$arguments"
+  command -v "$name" >/dev/null || return 1
+  # Whatever its status: some programs end their version line with a failure.
+  said="$("$name" "${arguments[@]}" </dev/null 2>&1)" || true
+  [[ "$said" == *"$word"* ]]
+}
+
 # quavlin_missing NEED...: prints the needs the machine lacks, one a line.
 quavlin_missing() {
   local need
   for need in "$@"; do
     quavlin_has "${need#* }" || echo "$need"
+  done
+}
+
+# quavlin_unmet SUBJECT...: for each program, module or file that the tests call and
+# the machine lacks, one line of three fields split by tabs: the subject, the package
+# that has it and what is missing, in words. A subject is what a need's probe looks
+# for (xdotool, PIL, /usr/bin/chromium), among the needs of every QUAVLIN_*_NEEDS list
+# sourced; one that no need names is reported as such, with the package "?". The tests
+# ask through this, so that each need is written here only.
+quavlin_unmet() {
+  local subject list need probe found
+  for subject in "$@"; do
+    found=""
+    for list in $(compgen -v QUAVLIN_ | grep '_NEEDS$'); do
+      local -n needs="$list"
+      for need in "${needs[@]}"; do
+        probe="${need#* }"
+        probe="${probe#*:}"
+        if [[ "${probe%%:*}" == "$subject" ]]; then found="$need"; fi
+      done
+      unset -n needs
+      [[ -n "$found" ]] && break
+    done
+    if [[ -z "$found" ]]; then
+      printf '%s\t?\tno need of scripts/lib names %s\n' "$subject" "$subject"
+    elif ! quavlin_has "${found#* }"; then
+      printf '%s\t%s\t%s\n' "$subject" "${found%% *}" "$(quavlin_need_text "${found#* }")"
+    fi
   done
 }
 
@@ -121,9 +181,18 @@ quavlin_as_root() {
 quavlin_need_text() {
   local kind="${1%%:*}" name="${1#*:}"
   case "$kind" in
-    command) echo "the program $name" ;;
+    command | path) echo "the program $name" ;;
+    named)
+      local program arguments word found
+      IFS=: read -r program arguments word <<<"$name"
+      if found="$(command -v "$program")"; then
+        echo "$word's $program ($found is another program: \`$program $arguments\` does not name $word)"
+      else
+        echo "$word's $program"
+      fi
+      ;;
     pkg-config) echo "the library $name (as pkg-config names it)" ;;
-    python) echo "the Python module $name" ;;
+    python) echo "the Python module $name of ${QUAVLIN_PROBE_PYTHON:-/usr/bin/python3}" ;;
     fuzzer) echo "clang's libFuzzer runtime" ;;
     fonts) echo "the X core fonts ($name)" ;;
   esac

@@ -7,12 +7,14 @@
 # once would corrupt it.
 QUAVLIN_WEB_BUILD="${QUAVLIN_WEB_BUILD:-$QUAVLIN_ROOT/build-web}"
 
-# Emscripten; dpkg-dev unpacks the source package; the native libjpeg's development
-# package names the version to build. A need is as packages.sh says.
+# Emscripten, and node, which runs its tools and the programs it builds; dpkg-dev
+# unpacks the source package; the native libjpeg's development package names the
+# version to build. A need is as packages.sh says.
 # shellcheck disable=SC2034 # for the scripts that source this file
 QUAVLIN_WEB_NEEDS=(
-  "emscripten command:emcc" "dpkg-dev command:dpkg-source" "cmake command:cmake"
-  "ninja-build command:ninja" "libjpeg-dev pkg-config:libjpeg"
+  "emscripten command:emcc" "nodejs named:node:-p process.release.name:node"
+  "dpkg-dev command:dpkg-source" "cmake command:cmake" "ninja-build command:ninja"
+  "libjpeg-dev pkg-config:libjpeg"
 )
 
 # Debian's Emscripten runs its JavaScript tools with the packaged node modules.

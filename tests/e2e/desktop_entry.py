@@ -4,7 +4,7 @@ desktop entries split it, and the window's icon as the form carries it."""
 import os
 import re
 
-from checks import Failure, check
+from harness.checks import Failure, check
 
 # The string escapes of a value.
 STRING_ESCAPES = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}

@@ -11,25 +11,26 @@ own icon. Then the demo is started from the entry's Exec line, in a home folder 
 own, on a 1024 x 768 virtual X display: its window has the caption, the icon
 (_NET_WM_ICON: the form's 32 x 32 image) and stays off the task bar
 (_NET_WM_STATE_SKIP_TASKBAR); Escape ends it with status 0 and nothing is left
-behind. Exit status 0 is a pass, 1 a failure, 77 a skip (tools missing).
+behind. Exit status 0 is a pass, 1 a failure, 77 a skip (a tool missing, outside a
+checking run: harness.needs).
 """
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 
-from checks import Failure, check
 from desktop_entry import exec_arguments, form_icon, read_entry
-from pictures import Picture
+from harness import needs
+from harness.checks import Failure, check
+from harness.display import VirtualDisplay
+from harness.images import Picture
 from quavlin_e2e import WINDOW_TIMEOUT_S, Program, end_with_escape
-from xdisplay import VirtualDisplay
 
-SKIP = 77
-TOOLS = ("desktop-file-validate", "Xvfb", "xdotool", "xprop", "xwininfo", "convert")
+# PIL reads the icons.
+NEEDS = ("desktop-file-validate", "Xvfb", "xdotool", "xprop", "xwininfo", "PIL")
 SCREEN = (1024, 768)
 ENTRY = "share/applications/quavlin.desktop"
 ICON = "share/icons/hicolor/{size}x{size}/apps/quavlin.png"
@@ -67,10 +68,9 @@ def check_entry(prefix):
     return command
 
 
-def check_icons(prefix, icon, work):
+def check_icons(prefix, icon):
     for size in ICON_SIZES:
-        picture = Picture.converted(os.path.join(prefix, ICON.format(size=size)),
-                                    os.path.join(work, f"icon-{size}.ppm"))
+        picture = Picture.read(os.path.join(prefix, ICON.format(size=size)))
         check((picture.width, picture.height) == (size, size),
               f"the {size} x {size} icon is {picture.width} x {picture.height}")
         expected = b"".join(bytes(((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255))
@@ -127,10 +127,10 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     cmake, build, source = sys.argv[1:]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIP
+    try:
+        needs.require(*NEEDS)
+    except needs.Unmet as unmet:
+        return needs.cannot_run("install", unmet)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with tempfile.TemporaryDirectory(prefix="quavlin-install-") as root:
         prefix = os.path.join(root, ".local")
@@ -141,7 +141,7 @@ def main():
             icon = form_icon(source)
             installed = install(cmake, build, prefix)
             command = check_entry(prefix)
-            check_icons(prefix, icon, work)
+            check_icons(prefix, icon)
             spaced = os.path.join(root, "my programs", ".local")
             install(cmake, build, spaced)
             check_entry(spaced)

@@ -1,43 +1,14 @@
-"""Pictures for the end-to-end checks: screenshots and recorded frames as RGB rows, the
-background the program draws, and where its cube can stand on the 800 x 600 picture."""
+"""Pictures for the end-to-end checks: the background the program draws, and where its
+cube can stand on the 800 x 600 picture."""
 
 import math
 import os
-import re
 import subprocess
 
-from checks import check
+from harness.checks import check
+from harness.images import Picture
 
 WIDTH, HEIGHT = 800, 600
-
-
-class Picture:
-    """An 8-bit RGB picture, from a binary PPM that ImageMagick wrote."""
-
-    def __init__(self, path):
-        with open(path, "rb") as file:
-            data = file.read()
-        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        check(fields, f"{path} is not an 8-bit binary PPM")
-        self.width, self.height = (int(value) for value in fields.groups())
-        self.pixels = data[fields.end():]
-        check(len(self.pixels) == self.width * self.height * 3, f"{path} is cut short")
-
-    @classmethod
-    def converted(cls, source, path, *operations):
-        """source (any format ImageMagick reads) through its operations, as a PPM."""
-        subprocess.run(["convert", source, *operations, "-depth", "8", f"ppm:{path}"],
-                       check=True, stdin=subprocess.DEVNULL)
-        return cls(path)
-
-    def row(self, y, x=0, width=None):
-        width = self.width - x if width is None else width
-        start = (y * self.width + x) * 3
-        return self.pixels[start:start + width * 3]
-
-    def area(self, x, y, width, height):
-        """The bytes of a rectangle, row after row."""
-        return b"".join(self.row(y + row, x, width) for row in range(height))
 
 
 # Two recorded frames whose cubes stand far apart: in frame 42 the cube covers x from
@@ -56,17 +27,13 @@ def background(recorder, work):
     subprocess.run([recorder, "--frames", str(max(REFERENCE_FRAMES)), "--out", out,
                     "--only", ",".join(map(str, REFERENCE_FRAMES))],
                    check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    left, right = (Picture.converted(os.path.join(out, f"frame-{frame:05d}.png"),
-                                     os.path.join(work, f"frame-{frame}.ppm"))
+    left, right = (Picture.read(os.path.join(out, f"frame-{frame:05d}.png"))
                    for frame in REFERENCE_FRAMES)
     first, last = SHARED_COLUMNS
     check(left.area(first, 0, last - first, HEIGHT) == right.area(first, 0, last - first, HEIGHT),
           "the recorded frames disagree where both show only the background")
     rows = b"".join(left.row(y, 0, SPLIT_X) + right.row(y, SPLIT_X) for y in range(HEIGHT))
-    path = os.path.join(work, "background.ppm")
-    with open(path, "wb") as file:
-        file.write(b"P6 %d %d 255\n" % (WIDTH, HEIGHT) + rows)
-    return path
+    return Picture.of_rows(WIDTH, HEIGHT, rows)
 
 
 # The animation's constants: a cube of edge 20 scaled by 2, turned by the same whole
@@ -118,11 +85,9 @@ class BackgroundRange:
     covers the 2 x 2 that a bilinear filter reads even if its sample mapping is half a
     pixel off ours."""
 
-    def __init__(self, background_path, work):
-        self.low = Picture.converted(background_path, os.path.join(work, "low.ppm"),
-                                     "-morphology", "Erode", "Square:1")
-        self.high = Picture.converted(background_path, os.path.join(work, "high.ppm"),
-                                      "-morphology", "Dilate", "Square:1")
+    def __init__(self, background):
+        self.low = background.least_around()
+        self.high = background.greatest_around()
 
 
 # How far a screen pixel may stray from the background's range and still be taken for

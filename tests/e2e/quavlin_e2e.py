@@ -37,8 +37,8 @@ QUAVLIN_RECORD renders the frames from which the background is taken. Each case 
 copies of the binaries in folders of their own, so the scratch pictures that they write
 beside themselves land there, and checks what is left in the program's. Each display
 case starts its own Xvfb on a free display number and stops it on every way out. Sound
-goes to SDL's disk driver. Exit status 0 is a pass, 1 a failure, 77 a skip (tools
-missing).
+goes to SDL's disk driver. Exit status 0 is a pass, 1 a failure, 77 a skip (a tool
+missing, outside a checking run: harness.needs).
 """
 
 import os
@@ -49,13 +49,17 @@ import sys
 import tempfile
 import time
 
-from checks import Failure, check
+from harness import needs
+from harness.checks import Failure, check
+from harness.display import VirtualDisplay
+from harness.environment import program_environment
+from harness.images import Picture
+from harness.processes import read_file, stop
+from harness.tones import SAMPLE_RATE, tones_played
 from pictures import BackgroundRange, background, cube_rectangle, differing_bounds
-from tones import SAMPLE_RATE, tones_played
-from xdisplay import VirtualDisplay, read_file, stop
 
-SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xmessage")
+# What a case on a display runs besides the binaries; PIL grabs the screen.
+DISPLAY_NEEDS = ("Xvfb", "xdotool", "xwininfo", "xmessage", "PIL")
 
 
 class Case:
@@ -121,19 +125,6 @@ OUTWARD_MARGIN = 3
 INWARD_MARGIN = 10
 
 
-def program_environment(display, message_box=False):
-    env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
-                 "QUAVLIN_NO_MESSAGE_BOX", "QUAVLIN_PRESENT", "QUAVLIN_VERBOSE"):
-        env.pop(name, None)
-    if not message_box:
-        # A box would wait for a click that no one gives.
-        env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
-    if display is not None:
-        env["DISPLAY"] = display.name
-    return env
-
-
 class Program:
     """The program on a display, its sound going to a file, in a session of its own so
     that a message box it has forked goes with it."""
@@ -143,7 +134,7 @@ class Program:
         self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
         self.display = display
-        env = program_environment(display, message_box)
+        env = program_environment(display and display.name, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = self.audio
         env.update(settings or {})
@@ -277,9 +268,15 @@ def end_with_escape(display, program):
     return status
 
 
+def screenshot(display):
+    try:
+        return Picture.grab(display.name)
+    except OSError as error:
+        raise Failure(f"could not grab the screen of {display.name}: {error}")
+
+
 def run_on_display(binary, recorder, folder, work, case):
-    background_range = (BackgroundRange(background(recorder, work), work) if case.full
-                        else None)
+    background_range = BackgroundRange(background(recorder, work)) if case.full else None
     other = None
     with VirtualDisplay(case.screen, os.path.join(work, "xvfb.log")) as display:
         try:
@@ -299,13 +296,13 @@ def run_on_display(binary, recorder, folder, work, case):
                     program.wait_for(lambda: len(tones_played(program.audio)) >= 2,
                                      TONES_TIMEOUT_S, "by itself")
                     check_first_tones(tones_played(program.audio))
-                shot = display.screenshot(os.path.join(work, "shot.ppm"))
+                shot = screenshot(display)
                 max_frame = int(MAX_FRAMES_PER_S * (time.monotonic() - program.started)) + 1
                 check_bars(shot, case)
                 if case.full:
                     check_background_and_cube(shot, case, background_range, max_frame)
                     time.sleep(0.3)
-                    check_animation(shot, display.screenshot(os.path.join(work, "later.ppm")))
+                    check_animation(shot, screenshot(display))
 
                 if case.ending == "Escape":
                     status = end_with_escape(display, program)
@@ -424,10 +421,11 @@ def main():
                                                  "other-display"):
         sys.exit(__doc__)
     binary, recorder, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if case not in WITHOUT_DISPLAY and missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIP
+    if case not in WITHOUT_DISPLAY:
+        try:
+            needs.require(*DISPLAY_NEEDS)
+        except needs.Unmet as unmet:
+            return needs.cannot_run(case, unmet)
 
     # A test runner's SIGTERM must still stop Xvfb and the program.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))

@@ -5,8 +5,9 @@ tone held while the tone plays.
 
     recording_media.py QUAVLIN_RECORD MEDIA_SH
 
-The MP4 is checked when ffmpeg is installed. Exit status 0 is a pass, 1 a failure, 77 a
-skip (ImageMagick missing).
+The MP4 is checked where ffmpeg is installed, and in a checking run ffmpeg must be.
+Exit status 0 is a pass, 1 a failure, 77 a skip (ImageMagick missing, outside a checking
+run: harness.needs).
 """
 
 import os
@@ -15,9 +16,10 @@ import subprocess
 import sys
 import tempfile
 
-from checks import Failure
+from harness import needs
+from harness.checks import Failure
 
-SKIP = 77
+CASE = "e2e.recording.media"
 FRAMES = 60
 STEP = 3
 SIZE = (200, 150)
@@ -68,11 +70,11 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     recorder, media_sh = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    if shutil.which("convert") is None or shutil.which("identify") is None:
-        print("skipped: ImageMagick not installed", file=sys.stderr)
-        return SKIP
     try:
+        needs.require("convert", "identify")
         problems = make_and_check(recorder, media_sh)
+    except needs.Unmet as unmet:
+        return needs.cannot_run(CASE, unmet)
     except Failure as failure:
         problems = [str(failure)]
     for problem in problems:
@@ -94,12 +96,10 @@ def make_and_check(recorder, media_sh):
         media(media_sh, "quavlin_make_gif", recording, str(FRAMES), str(STEP),
               f"{SIZE[0]}x{SIZE[1]}", gif)
         problems = [check_gif(gif)]
-        if shutil.which("ffmpeg") is not None:
+        if needs.available(f"{CASE}: the MP4", "ffmpeg", "ffprobe"):
             mp4 = os.path.join(root, "quavlin.mp4")
             media(media_sh, "quavlin_make_mp4", recording, str(FRAMES), mp4)
             problems.append(check_mp4(mp4))
-        else:
-            print("ffmpeg not installed: the MP4 is not checked")
     return [problem for problem in problems if problem]
 
 

@@ -4,10 +4,8 @@
 # The recorder runs from a folder of its own, so its scratch pictures cannot meet those
 # of another test's run, and that folder must be empty again afterwards.
 set -euo pipefail
-if ! command -v valgrind >/dev/null; then
-  echo "skipped: valgrind not installed" >&2
-  exit 77
-fi
+# Without valgrind: a failure in a checking run, a skip (77) elsewhere.
+python3 -m harness.needs valgrind.record.100-frames valgrind || exit
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/program"

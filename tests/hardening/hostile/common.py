@@ -11,7 +11,9 @@ status, the message the binary gave, and what is left in the folder. The demo it
 the recorder (quavlin-record, the same program on the headless host) runs the cases
 that need neither. SCRATCH_SHIM is the preloaded library that acts between a scratch
 picture's save and its load (shim_environment). A script exits 0 when every case
-behaved.
+behaved. A case that lacks a tool fails in a checking run and is skipped elsewhere
+(harness.needs); one that cannot run here whatever is installed is skipped, its reason
+in the table and in scripts/test's list of skips.
 """
 
 import os
@@ -22,9 +24,11 @@ import sys
 import tempfile
 import time
 
-# The e2e tests' helpers for a virtual X display of our own.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
-from xdisplay import VirtualDisplay, read_file, stop  # noqa: E402,F401
+from harness import needs
+# The cases' own helpers, under the names they call them by.
+from harness.display import VirtualDisplay  # noqa: F401
+from harness.environment import program_environment
+from harness.processes import read_file, stop  # noqa: F401
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
 RUN_TIMEOUT_S = 120.0
@@ -57,17 +61,6 @@ def shim_environment(tools, name, action):
 
 def window_shown(display):
     return bool(display.windows("Quavlin"))
-
-
-def program_environment(display):
-    """Ours, without any display or sound setting of the caller's; an error goes to
-    stderr only, never into a message box that waits for a click."""
-    env = {name: value for name, value in os.environ.items()
-           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
-    env["QUAVLIN_NO_MESSAGE_BOX"] = "1"
-    if display is not None:
-        env["DISPLAY"] = display
-    return env
 
 
 class Case:
@@ -196,16 +189,13 @@ def sanitized(binary):
         return b"__asan_init" in file.read()
 
 
-def has_x():
-    return all(shutil.which(tool) for tool in ("Xvfb", "xwininfo"))
-
-
 def main(title, cases):
-    """cases: (name, binary, run), binary "demo" or "record"; a demo case is skipped
-    without Xvfb unless its run has needs_x = False, and its program folder is named
-    run.folder_name where that is set. A run(case, tools) returns ((status, message),
-    (expected status, expected message, a tuple of them, or None for any message that
-    is not a run-time error, expected leftovers)), or (None, reason) to skip."""
+    """cases: (name, binary, run), binary "demo" or "record"; a demo case needs Xvfb
+    unless its run has needs_x = False, and its program folder is named run.folder_name
+    where that is set. A run(case, tools) returns ((status, message), (expected status,
+    expected message, a tuple of them, or None for any message that is not a run-time
+    error, expected leftovers)), or (None, reason) to skip for a reason that no install
+    helps; it raises needs.Unmet (needs.require) for a tool it lacks."""
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     tools = {"demo": os.path.abspath(sys.argv[1]), "record": os.path.abspath(sys.argv[2]),
@@ -216,12 +206,19 @@ def main(title, cases):
         os.chmod(root, 0o755)
         for name, binary, run in cases:
             binary_name = "quavlin" if binary == "demo" else "quavlin-record"
-            if binary == "demo" and getattr(run, "needs_x", True) and not has_x():
-                rows.append((name, binary_name, "skipped", "Xvfb or xwininfo not installed", ""))
-                continue
-            case = Case(root, name, tools[binary], getattr(run, "folder_name", "program"))
-            outcome, expected = run(case, tools)
+            try:
+                if binary == "demo" and getattr(run, "needs_x", True):
+                    needs.require("Xvfb", "xwininfo")
+                case = Case(root, name, tools[binary], getattr(run, "folder_name", "program"))
+                outcome, expected = run(case, tools)
+            except needs.Unmet as unmet:
+                if needs.checking_run():
+                    failures += 1
+                    rows.append((name, binary_name, "cannot run", str(unmet), "", "   <-- FAILED"))
+                    continue
+                outcome, expected = None, str(unmet)
             if outcome is None:
+                needs.record_skip(f"{title}: {name}", expected)
                 rows.append((name, binary_name, "skipped", expected, ""))
                 continue
             (status, message), (want_status, want_message, want_left) = outcome, expected

@@ -6,7 +6,6 @@ QUAVLIN_VERBOSE=1)."""
 
 import fcntl
 import os
-import shutil
 import signal
 import statistics
 import subprocess
@@ -15,6 +14,7 @@ import termios
 import time
 
 import common
+from harness import needs
 
 NO_DISPLAY = "Run-time error '-7': no display is available"
 # Measured from the moment xdotool has handed the key to the X server to the moment the
@@ -171,8 +171,7 @@ gdb.execute("kill")
 def tone_length(case, tools):
     """Beep(hz, 50) returns 50 ms after it was called, timed by a debugger in the real
     program on SDL's disk audio."""
-    if not shutil.which("gdb"):
-        return None, "gdb not installed"
+    needs.require("gdb")
     script = os.path.join(case.work, "time_tones.py")
     with open(script, "w") as file:
         file.write(GDB_SCRIPT.format(count=TONES_TIMED))

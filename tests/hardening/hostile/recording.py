@@ -8,7 +8,6 @@ them, and the one line the recorder says names the cause."""
 import os
 import pwd
 import re
-import shutil
 import signal
 import struct
 import subprocess
@@ -17,6 +16,7 @@ import time
 import zlib
 
 import common
+from harness import needs
 
 # Far more than a case runs: a recording only a signal ends.
 ENDLESS = "99999"
@@ -209,7 +209,8 @@ class SmallDisk:
 
     def __enter__(self):
         os.makedirs(self.path)
-        if os.geteuid() == 0 and shutil.which("mount"):
+        if os.geteuid() == 0:
+            needs.require("mount", "umount")
             result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={self.size}", "tmpfs",
                                      self.path], capture_output=True)
             self.mounted = result.returncode == 0
@@ -300,8 +301,7 @@ def no_process_for_a_writer(case, tools):
             pwd.getpwnam(common.UNPRIVILEGED)
         except KeyError:
             return None, f"no user {common.UNPRIVILEGED} to run as"
-        if shutil.which("runuser") is None:
-            return None, "runuser is not installed"
+        needs.require("runuser")
         os.makedirs(out)
         for folder in (case.folder, out):
             os.chmod(folder, 0o777)

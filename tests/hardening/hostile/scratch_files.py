@@ -10,6 +10,7 @@ import subprocess
 import sys
 
 import common
+from harness import needs
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src",
                         "app", "pictures")
@@ -36,8 +37,7 @@ def unwritable_folder(case, tools):
             pwd.getpwnam(common.UNPRIVILEGED)
         except KeyError:
             return None, f"no user {common.UNPRIVILEGED} to run as"
-        if shutil.which("runuser") is None:
-            return None, "runuser is not installed"
+        needs.require("runuser")
         for path in (case.folder, os.path.dirname(case.folder), case.work):
             os.chmod(path, 0o755)
         os.chmod(case.folder, 0o555)
@@ -102,8 +102,9 @@ def directory_at_fourth_face(case, tools):
 def disk_full_after_three_faces(case, tools):
     """The program folder on a tmpfs with room for the binary and the first three face
     pictures, and less than the fourth: a tmpfs counts whole pages."""
-    if os.geteuid() != 0 or shutil.which("mount") is None:
+    if os.geteuid() != 0:
         return None, "mounting a small tmpfs needs root"
+    needs.require("mount")
 
     def pages(path):
         return math.ceil(os.path.getsize(path) / PAGE)
@@ -170,8 +171,9 @@ def program_path_too_long(case, tools):
 
 
 def no_proc(case, tools):
-    if os.geteuid() != 0 or shutil.which("unshare") is None:
-        return None, "a mount namespace without /proc needs root and unshare"
+    if os.geteuid() != 0:
+        return None, "a mount namespace without /proc needs root"
+    needs.require("unshare")
     if common.sanitized(case.binary):
         return None, "AddressSanitizer cannot start without /proc"
     command = common.record_command(case)

@@ -14,7 +14,7 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-from checks import Failure
+from harness.checks import Failure
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

@@ -19,32 +19,32 @@ screenshot  not a test: the page at frame SCREENSHOT_FRAME, as the README shows 
 
 SITE is the page's folder in the WebAssembly build (index.html, quavlin.js, quavlin.wasm).
 The page is served from 127.0.0.1 and shown in an 800 x 600 viewport. Exit status 0 is a
-pass, 1 a failure, 77 a skip (the page not built, or a tool missing).
+pass, 1 a failure, 77 a skip (the page not built, or a tool missing, outside a checking
+run: harness.needs).
 """
 
 import base64
 import hashlib
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
-from checks import Failure, check  # noqa: E402
-import tones  # noqa: E402
+from harness import needs, tones
+from harness.checks import Failure, check
+from harness.images import Picture
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 
     from page_session import PageSession
-    MISSING_SELENIUM = None
-except ImportError as missing:
-    MISSING_SELENIUM = str(missing)
+except ModuleNotFoundError as missing:
+    # needs.require("selenium") says so before any case starts.
+    if missing.name != "selenium":
+        raise
 
-SKIP = 77
 WIDTH, HEIGHT = 800, 600
 
 # The first frame, those of the first two tones (200 Hz in frame 36, 600 Hz in 41) and the
@@ -69,21 +69,14 @@ END_TIMEOUT_S = 10.0
 OTHER_KEYS_S = 0.5
 
 
-def skip_reason():
-    for tool in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.access(tool, os.X_OK):
-            return f"{tool} is missing (Debian's chromium and chromium-driver)"
-    if MISSING_SELENIUM:
-        return f"{sys.executable} has no selenium (Debian's python3-selenium): {MISSING_SELENIUM}"
-    if shutil.which("convert") is None:
-        return "ImageMagick's convert is missing"
-    return None
+# The browser and its driver at Debian's places, Selenium and PIL for the system's
+# python3; PIL reads the PNGs.
+NEEDS = ("/usr/bin/chromium", "/usr/bin/chromedriver", "selenium", "PIL")
 
 
 def rgb_of_png(png_path):
     """The picture's 8-bit RGB bytes, row after row."""
-    return subprocess.run(["convert", png_path, "-depth", "8", "rgb:-"], check=True,
-                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).stdout
+    return Picture.read(png_path).pixels
 
 
 def record_natively(recorder, work):
@@ -369,12 +362,12 @@ def main():
         return 2
     case, site = sys.argv[1], sys.argv[2]
     if not os.path.isfile(os.path.join(site, "index.html")):
-        print(f"skipped: the page is not built in {site} (scripts/web --build)")
-        return SKIP
-    reason = skip_reason()
-    if reason:
-        print(f"skipped: {reason}")
-        return SKIP
+        return needs.cannot_run(f"web.browser.{case}",
+                                f"the page is not built in {site} (scripts/web --build)")
+    try:
+        needs.require(*NEEDS)
+    except needs.Unmet as unmet:
+        return needs.cannot_run(f"web.browser.{case}", unmet)
     try:
         if case == "run":
             run(site, sys.argv[3])

@@ -1,5 +1,5 @@
 """A virtual X display of the test's own (Xvfb) and what the tests do on it: find
-windows, give the focus, press keys and grab the screen."""
+windows, give the focus and press keys."""
 
 import os
 import re
@@ -7,27 +7,11 @@ import select
 import subprocess
 import time
 
-from checks import Failure
-from pictures import Picture
+from harness.checks import Failure
+from harness.processes import read_file, stop
 
 # Generous for a loaded two-core machine; nothing here measures speed.
 START_TIMEOUT_S = 20.0
-
-
-def stop(process):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-def read_file(path):
-    with open(path, errors="replace") as file:
-        return file.read()
 
 
 class VirtualDisplay:
@@ -147,11 +131,3 @@ class VirtualDisplay:
     def key(self, name):
         if self.run("xdotool", "key", name).returncode != 0:
             raise Failure(f"xdotool could not press {name}")
-
-    def screenshot(self, path):
-        """The root window as ImageMagick's import grabs it."""
-        grab = self.run("import", "-display", self.name, "-window", "root", "-depth", "8",
-                        f"ppm:{path}")
-        if grab.returncode != 0:
-            raise Failure(f"import could not grab the screen:\n{grab.stderr}")
-        return Picture(path)
