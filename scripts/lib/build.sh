@@ -41,7 +41,16 @@ quavlin_ctest() {
 
 # Prints every case that the test runs recorded as skipped, with its reason.
 quavlin_report_skips() {
-  python3 "$QUAVLIN_ROOT/tests/harness/skip_report.py" "$QUAVLIN_TEST_RECORDS"
+  quavlin_python harness.skip_report "$QUAVLIN_TEST_RECORDS"
+}
+
+# quavlin_python MODULE [ARGUMENT...]: runs a module of tests/harness as the tests run
+# them: on the system's own python3, for which the distribution's modules (PIL) are
+# installed, with the source tree kept clean of bytecode.
+quavlin_python() {
+  local python=/usr/bin/python3
+  [[ -x "$python" ]] || python=python3
+  PYTHONPATH="$QUAVLIN_ROOT/tests" PYTHONDONTWRITEBYTECODE=1 "$python" -m "$@"
 }
 
 # -DBUILD_TESTING=ON where the test suite's libraries are there, OFF where they are

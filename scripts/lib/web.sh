@@ -22,7 +22,8 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 # How node runs a program of this Emscripten's: without node's own fetch, which the
 # loader would take for reading its .wasm from disk, and fail. emcmake's default adds a
-# flag that today's node refuses, and every configure-time check then fails.
+# flag that today's node refuses, and every configure-time check then fails. For
+# libjpeg-turbo's configure; our own tree's is the web preset's.
 QUAVLIN_WEB_NODE=(node --no-experimental-fetch)
 
 # The same as a CMake list.
@@ -111,15 +112,11 @@ quavlin_web_build_jpeg() {
 }
 
 # quavlin_web_build [TARGET...]: installs what is missing, builds libjpeg-turbo once,
-# configures $QUAVLIN_WEB_BUILD with emcmake (Release, Ninja) and builds the named
-# targets, by default all of them.
+# configures $QUAVLIN_WEB_BUILD with the web preset and builds the named targets, by
+# default all of them.
 quavlin_web_build() {
   quavlin_install_packages "${QUAVLIN_WEB_NEEDS[@]}"
   quavlin_web_build_jpeg
-  local jpeg="$QUAVLIN_WEB_BUILD/libjpeg-turbo/install"
-  emcmake cmake -S "$QUAVLIN_ROOT" -B "$QUAVLIN_WEB_BUILD" -G Ninja \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(quavlin_web_emulator)" \
-    -DCMAKE_BUILD_TYPE=Release -DJPEG_INCLUDE_DIR="$jpeg/include" \
-    -DJPEG_LIBRARY="$jpeg/lib/libjpeg.a" >/dev/null
+  (cd "$QUAVLIN_ROOT" && cmake --preset web -B "$QUAVLIN_WEB_BUILD" >/dev/null)
   cmake --build "$QUAVLIN_WEB_BUILD" --parallel "$(nproc)" --target "${@:-all}"
 }

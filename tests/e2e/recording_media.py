@@ -3,7 +3,7 @@
 both keep the demo's timeline: one 60 Hz refresh per frame, and the frame before each
 tone held while the tone plays.
 
-    recording_media.py QUAVLIN_RECORD MEDIA_SH
+    recording_media.py QUAVLIN_RECORD
 
 The MP4 is checked where ffmpeg is installed, and in a checking run ffmpeg must be.
 Exit status 0 is a pass, 1 a failure, 77 a skip (ImageMagick missing, outside a checking
@@ -37,8 +37,9 @@ def run(*command):
     return result.stdout
 
 
-def media(media_sh, function, *arguments):
-    run("bash", "-c", f'source "$0" && {function} "$@"', media_sh, *arguments)
+def media(*arguments):
+    """harness.media as scripts/run runs it."""
+    run(sys.executable, "-m", "harness.media", *arguments)
 
 
 def check_gif(gif):
@@ -67,12 +68,12 @@ def check_mp4(mp4):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 2:
         sys.exit(__doc__)
-    recorder, media_sh = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    recorder = os.path.abspath(sys.argv[1])
     try:
         needs.require("convert", "identify")
-        problems = make_and_check(recorder, media_sh)
+        problems = make_and_check(recorder)
     except needs.Unmet as unmet:
         return needs.cannot_run(CASE, unmet)
     except Failure as failure:
@@ -84,7 +85,7 @@ def main():
     return 1 if problems else 0
 
 
-def make_and_check(recorder, media_sh):
+def make_and_check(recorder):
     with tempfile.TemporaryDirectory(prefix="quavlin-media-") as root:
         # The recorder writes scratch pictures beside itself: a copy keeps parallel
         # runs apart.
@@ -93,12 +94,11 @@ def make_and_check(recorder, media_sh):
         run(os.path.join(root, os.path.basename(recorder)), "--frames", str(FRAMES),
             "--out", recording)
         gif = os.path.join(root, "quavlin.gif")
-        media(media_sh, "quavlin_make_gif", recording, str(FRAMES), str(STEP),
-              f"{SIZE[0]}x{SIZE[1]}", gif)
+        media("gif", recording, str(FRAMES), str(STEP), f"{SIZE[0]}x{SIZE[1]}", gif)
         problems = [check_gif(gif)]
         if needs.available(f"{CASE}: the MP4", "ffmpeg", "ffprobe"):
             mp4 = os.path.join(root, "quavlin.mp4")
-            media(media_sh, "quavlin_make_mp4", recording, str(FRAMES), mp4)
+            media("mp4", recording, str(FRAMES), mp4)
             problems.append(check_mp4(mp4))
     return [problem for problem in problems if problem]
 

@@ -1,6 +1,6 @@
 """The list of skipped cases that scripts/test prints at its end, each with its reason.
 
-    python3 skip_report.py RECORDS
+    python3 -m harness.skip_report RECORDS
 
 RECORDS holds a folder for each test run, named after its preset, with ctest's JUnit
 report of the run (junit.xml: the cases skipped whole, and what they printed) and the
