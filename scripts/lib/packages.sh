@@ -6,10 +6,10 @@
 # A need is "PACKAGE PROBE": the Debian (and Ubuntu) package that has it, and how to
 # tell that it is there whatever installed it:
 #   command:NAME      a program on the path
-#   named:NAME:ARGUMENTS:WORD
-#                     a program on the path whose output, run with ARGUMENTS, names
-#                     WORD: for a name that other programs share (convert, node), so
-#                     that a stranger of that name is not taken for it
+#   named:NAME:ARGUMENT:WORD
+#                     a program on the path whose output, run with ARGUMENT, names
+#                     WORD, its maker: for a name that other programs share (convert,
+#                     node), so that a stranger of that name is not taken for it
 #   path:FILE         a program at that place, for one the tests run by its full path
 #   pkg-config:NAME   a library that pkg-config knows
 #   python:MODULE     a module of the system's own python3 (/usr/bin/python3), or of
@@ -91,15 +91,14 @@ quavlin_has() {
   esac
 }
 
-# quavlin_has_named NAME:ARGUMENTS:WORD: whether the program NAME is on the path and
-# names WORD when run with ARGUMENTS (split at spaces).
+# quavlin_has_named NAME:ARGUMENT:WORD: whether the program NAME is on the path and
+# names WORD when run with ARGUMENT.
 quavlin_has_named() {
-  local name arguments word said
-  IFS=: read -r name arguments word <<<"$1"
-  read -ra arguments <<<"$arguments"
+  local name argument word said
+  IFS=: read -r name argument word <<<"$1"
   command -v "$name" >/dev/null || return 1
   # Whatever its status: some programs end their version line with a failure.
-  said="$("$name" "${arguments[@]}" </dev/null 2>&1)" || true
+  said="$("$name" "$argument" </dev/null 2>&1)" || true
   [[ "$said" == *"$word"* ]]
 }
 
@@ -142,8 +141,8 @@ quavlin_unmet() {
 # quavlin_install_packages NEED...: installs the packages of the needs the machine
 # lacks, with apt-get, through sudo when not root; where everything is there it does
 # nothing, and asks nothing of the system. Where there is no apt-get it names what is
-# missing and fails. The package lists are refreshed once per run, and only when
-# something is missing.
+# missing and fails, and so it does where a need is still missing after the install.
+# The package lists are refreshed once per run, and only when something is missing.
 quavlin_install_packages() {
   local missing=() packages=() need
   mapfile -t missing < <(quavlin_missing "$@")
@@ -153,9 +152,7 @@ quavlin_install_packages() {
   if ! command -v apt-get >/dev/null; then
     echo "Missing (the Debian and Ubuntu package of each in brackets; see the README's" >&2
     echo "\"Building by hand\" for Fedora's and Arch's):" >&2
-    for need in "${missing[@]}"; do
-      printf '  %s (%s)\n' "$(quavlin_need_text "${need#* }")" "${need%% *}" >&2
-    done
+    quavlin_list_needs "${missing[@]}"
     return 1
   fi
   if ((EUID != 0)) && ! command -v sudo >/dev/null; then
@@ -170,6 +167,20 @@ quavlin_install_packages() {
   # Never at the cost of a package the machine has.
   quavlin_as_root env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends --no-remove "${packages[@]}"
+  # A stranger of a program's name earlier on the path still hides the one installed.
+  mapfile -t missing < <(quavlin_missing "$@")
+  ((${#missing[@]} == 0)) && return 0
+  echo "Installed, and still missing:" >&2
+  quavlin_list_needs "${missing[@]}"
+  return 1
+}
+
+# quavlin_list_needs NEED...: names each on stderr, its package in brackets.
+quavlin_list_needs() {
+  local need
+  for need in "$@"; do
+    printf '  %s (%s)\n' "$(quavlin_need_text "${need#* }")" "${need%% *}" >&2
+  done
 }
 
 # quavlin_as_root COMMAND...: runs it as root, through sudo when not root.
@@ -183,10 +194,10 @@ quavlin_need_text() {
   case "$kind" in
     command | path) echo "the program $name" ;;
     named)
-      local program arguments word found
-      IFS=: read -r program arguments word <<<"$name"
+      local program argument word found
+      IFS=: read -r program argument word <<<"$name"
       if found="$(command -v "$program")"; then
-        echo "$word's $program ($found is another program: \`$program $arguments\` does not name $word)"
+        echo "$word's $program ($found is another program: \`$program $argument\` does not name $word)"
       else
         echo "$word's $program"
       fi

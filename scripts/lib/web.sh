@@ -12,7 +12,7 @@ QUAVLIN_WEB_BUILD="${QUAVLIN_WEB_BUILD:-$QUAVLIN_ROOT/build-web}"
 # version to build. A need is as packages.sh says.
 # shellcheck disable=SC2034 # for the scripts that source this file
 QUAVLIN_WEB_NEEDS=(
-  "emscripten command:emcc" "nodejs named:node:-p process.release.name:node"
+  "emscripten command:emcc" "nodejs named:node:--help:Node.js"
   "dpkg-dev command:dpkg-source" "cmake command:cmake" "ninja-build command:ninja"
   "libjpeg-dev pkg-config:libjpeg"
 )

@@ -30,7 +30,7 @@ from harness.images import Picture
 from quavlin_e2e import WINDOW_TIMEOUT_S, Program, end_with_escape
 
 # PIL reads the icons.
-NEEDS = ("desktop-file-validate", "Xvfb", "xdotool", "xprop", "xwininfo", "PIL")
+NEEDS = ("desktop-file-validate", "xprop", *VirtualDisplay.NEEDS, "PIL")
 SCREEN = (1024, 768)
 ENTRY = "share/applications/quavlin.desktop"
 ICON = "share/icons/hicolor/{size}x{size}/apps/quavlin.png"

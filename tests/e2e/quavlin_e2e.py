@@ -59,7 +59,7 @@ from harness.tones import SAMPLE_RATE, tones_played
 from pictures import BackgroundRange, background, cube_rectangle, differing_bounds
 
 # What a case on a display runs besides the binaries; PIL grabs the screen.
-DISPLAY_NEEDS = ("Xvfb", "xdotool", "xwininfo", "xmessage", "PIL")
+DISPLAY_NEEDS = (*VirtualDisplay.NEEDS, "PIL")
 
 
 class Case:

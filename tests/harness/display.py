@@ -18,6 +18,9 @@ class VirtualDisplay:
     """Xvfb on the first free display number, stopped on every way out of `with`; its
     screen `depth` bits a pixel."""
 
+    # The programs it runs, as harness.needs knows them.
+    NEEDS = ("Xvfb", "xwininfo", "xdotool", "xmessage")
+
     # Xvfb servers that start while others stop can meet on one display number: the
     # new one takes a number whose lock the old one has just given up while the old
     # one's socket still stands, and then serves nobody. A server that does not answer

@@ -60,11 +60,6 @@ def cannot_run(case, reason):
     if checking_run():
         print(f"FAILED ({case}): cannot run: {reason}", file=sys.stderr)
         return FAILED
-    return skip(case, reason)
-
-
-def skip(case, reason):
-    """The exit status of a case skipped for that reason, which it prints."""
     print(f"skipped ({case}): {reason}")
     return SKIP
 

@@ -208,7 +208,7 @@ def main(title, cases):
             binary_name = "quavlin" if binary == "demo" else "quavlin-record"
             try:
                 if binary == "demo" and getattr(run, "needs_x", True):
-                    needs.require("Xvfb", "xwininfo")
+                    needs.require(*VirtualDisplay.NEEDS)
                 case = Case(root, name, tools[binary], getattr(run, "folder_name", "program"))
                 outcome, expected = run(case, tools)
             except needs.Unmet as unmet:
