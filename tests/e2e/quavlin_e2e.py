@@ -134,7 +134,7 @@ class Program:
         self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
         self.display = display
-        env = program_environment(display and display.name, message_box)
+        env = program_environment(display.name, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = self.audio
         env.update(settings or {})

@@ -25,10 +25,9 @@ import tempfile
 import time
 
 from harness import needs
-# The cases' own helpers, under the names they call them by.
-from harness.display import VirtualDisplay  # noqa: F401
+from harness.display import VirtualDisplay
 from harness.environment import program_environment
-from harness.processes import read_file, stop  # noqa: F401
+from harness.processes import read_file, stop
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
 RUN_TIMEOUT_S = 120.0
@@ -190,8 +189,8 @@ def sanitized(binary):
 
 
 def main(title, cases):
-    """cases: (name, binary, run), binary "demo" or "record"; a demo case needs Xvfb
-    unless its run has needs_x = False, and its program folder is named run.folder_name
+    """cases: (name, binary, run), binary "demo" or "record"; a demo case needs the
+    virtual display's programs unless its run has needs_x = False, and its program folder is named run.folder_name
     where that is set. A run(case, tools) returns ((status, message), (expected status,
     expected message, a tuple of them, or None for any message that is not a run-time
     error, expected leftovers)), or (None, reason) to skip for a reason that no install
