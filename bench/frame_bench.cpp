@@ -64,7 +64,7 @@ void BM_WholeFrame(benchmark::State& state) {
   support::TempFolder folder;
   for (auto _ : state) {
     Clock::time_point first, last;
-    const int status = speed::RunProgram(
+    const int status = headless_program::RunProgram(
         folder.path(), kFramesPerRun,
         [&](int number, const host::Frame&) { (number == 1 ? first : last) = Clock::now(); });
     if (status != 0) state.SkipWithError("the program failed");

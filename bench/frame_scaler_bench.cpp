@@ -27,10 +27,10 @@ struct Screen {
 
   std::vector<uint32_t> pixels;
   ScaleTarget target;
-  ViewportRect place;
+  PixelRect place;
 };
 
-void ReportPerPixel(benchmark::State& state, const ViewportRect& place) {
+void ReportPerPixel(benchmark::State& state, const PixelRect& place) {
   const double pixels = static_cast<double>(place.width) * place.height;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
   state.counters["ns_per_pixel"] = benchmark::Counter(
@@ -60,7 +60,7 @@ void BM_FrameScaler(benchmark::State& state) {
 // What the window's presenter rescales between two of the program's frames: the cube's
 // old and new place, about a fifth of the picture.
 void BM_FrameScalerChange(benchmark::State& state) {
-  constexpr ViewportRect kCubeMoved{270, 180, 260, 230};
+  constexpr PixelRect kCubeMoved{270, 180, 260, 230};
   std::vector<uint16_t> frame(kFrameWidth * kFrameHeight);
   std::mt19937 random(7);
   for (uint16_t& pixel : frame) pixel = static_cast<uint16_t>(random());
@@ -68,7 +68,7 @@ void BM_FrameScalerChange(benchmark::State& state) {
   FrameScaler scaler;
   const Frame source{frame.data(), kFrameWidth, kFrameHeight, kFrameWidth};
   scaler.Scale(source, screen.target, screen.place, {0, 0, kFrameWidth, kFrameHeight});
-  ViewportRect written;
+  PixelRect written;
   for (auto _ : state) {
     written = scaler.Scale(source, screen.target, screen.place, kCubeMoved);
     benchmark::DoNotOptimize(screen.pixels.data());
@@ -79,7 +79,7 @@ void BM_FrameScalerChange(benchmark::State& state) {
 
 void BM_PlainWrite(benchmark::State& state) {
   Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const ViewportRect& place = screen.place;
+  const PixelRect& place = screen.place;
   int value = 0;
   for (auto _ : state) {
     ++value;

@@ -10,13 +10,13 @@ namespace {
 runtime::FormDesign FormMainDesign() {
   return runtime::FormDesign{
       .caption = "Quavlin",
-      .borderStyle = 0,
-      .maxButton = false,
-      .minButton = false,
-      .showInTaskbar = false,
-      .startUpPosition = 2,
-      .clientWidth = 7680,
-      .clientHeight = 3735,
+      .border_style = 0,
+      .max_button = false,
+      .min_button = false,
+      .show_in_taskbar = false,
+      .start_up_position = 2,
+      .client_width = 7680,
+      .client_height = 3735,
       .icon = &FormMainIcon(),
   };
 }

@@ -63,7 +63,7 @@ TEST(StartUp, RunsItsBlocksInOrderBeforeTheFirstFrame) {
 struct ScheduledEvent {
   int after_frame;
   bool close;  // a close request rather than a key
-  int16_t keyCode;
+  int16_t key_code;
   int16_t modifiers;
 };
 
@@ -103,7 +103,7 @@ TEST(FrameLoop, EndsAfterTheFrameInWhichEscapeOrACloseRequestArrives) {
       if (e.close)
         run.host.ScheduleClose(e.after_frame);
       else
-        run.host.ScheduleKey(e.after_frame, e.keyCode, e.modifiers);
+        run.host.ScheduleKey(e.after_frame, e.key_code, e.modifiers);
     }
     // Should the program miss its end, this ends it rather than the test's patience.
     run.host.ScheduleClose(c.frames + 5);

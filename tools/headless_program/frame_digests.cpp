@@ -75,10 +75,10 @@ class ScratchFolder {
 
 int PrintDigests(const std::filesystem::path& folder, int frames) {
   std::vector<host::ToneRecord> tones;
-  const int status = speed::RunProgram(
+  const int status = headless_program::RunProgram(
       folder, frames,
       [](int number, const host::Frame& frame) {
-        std::printf("frame %d %016" PRIx64 "\n", number, speed::FrameDigest(frame));
+        std::printf("frame %d %016" PRIx64 "\n", number, headless_program::FrameDigest(frame));
       },
       &tones);
   for (const host::ToneRecord& tone : tones)
@@ -96,9 +96,9 @@ int PrintTimes(const std::filesystem::path& folder, int frames, int rounds) {
   std::vector<double> per_frame;
   for (int round = 0; round < rounds; ++round) {
     Clock::time_point first, last;
-    const int status = speed::RunProgram(folder, frames, [&](int number, const host::Frame&) {
-      (number == 1 ? first : last) = Clock::now();
-    });
+    const int status = headless_program::RunProgram(
+        folder, frames,
+        [&](int number, const host::Frame&) { (number == 1 ? first : last) = Clock::now(); });
     if (status != 0) return status;
     per_frame.push_back(std::chrono::duration<double, std::milli>(last - first).count() /
                         (frames - 1));

@@ -5,7 +5,7 @@
 #include "app/run_program.h"
 #include "platform/dx7/ddraw/software_factory.h"
 
-namespace speed {
+namespace headless_program {
 
 int RunProgram(const std::filesystem::path& folder, int frames,
                host::HeadlessHost::FrameObserver on_frame, std::vector<host::ToneRecord>* tones) {
@@ -40,4 +40,4 @@ uint64_t FrameDigest(const host::Frame& frame) {
   return digest;
 }
 
-}  // namespace speed
+}  // namespace headless_program

@@ -9,7 +9,7 @@
 
 #include "platform/host/headless/headless_host.h"
 
-namespace speed {
+namespace headless_program {
 
 // Runs the program in `folder` until `frames` frames are presented, calling `on_frame` at
 // each present; returns the program's exit status. `tones`, where given, receives the
@@ -21,4 +21,4 @@ int RunProgram(const std::filesystem::path& folder, int frames,
 // A 64-bit digest of a frame's visible pixels, row by row; any changed pixel changes it.
 uint64_t FrameDigest(const host::Frame& frame);
 
-}  // namespace speed
+}  // namespace headless_program

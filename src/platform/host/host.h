@@ -49,7 +49,7 @@ struct WindowLook {
 struct Event {
   enum class Kind { KeyDown, CloseRequest };
   Kind kind = Kind::KeyDown;
-  int16_t keyCode = 0;    // virtual-key code (virtual_keys.h)
+  int16_t key_code = 0;   // virtual-key code (virtual_keys.h)
   int16_t modifiers = 0;  // kShiftMask | kCtrlMask | kAltMask
 };
 

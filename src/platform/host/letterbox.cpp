@@ -14,11 +14,11 @@ int DivideRounded(int64_t numerator, int64_t denominator) {
 
 }  // namespace
 
-ViewportRect Letterbox(int output_width, int output_height, int picture_width, int picture_height) {
+PixelRect Letterbox(int output_width, int output_height, int picture_width, int picture_height) {
   if (output_width <= 0 || output_height <= 0 || picture_width <= 0 || picture_height <= 0) {
     return {};
   }
-  ViewportRect rect;
+  PixelRect rect;
   // Cross-multiplied aspect comparison: exact, so a 4:3 output fills without a 1-pixel bar.
   const int64_t output_wide = int64_t{output_width} * picture_height;
   const int64_t picture_wide = int64_t{picture_width} * output_height;

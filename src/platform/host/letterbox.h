@@ -5,17 +5,19 @@
 
 namespace host {
 
-struct ViewportRect {
+// A rectangle of whole pixels: where a picture goes on the screen, or which part of a
+// frame changed.
+struct PixelRect {
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
 
-  bool operator==(const ViewportRect&) const = default;
+  bool operator==(const PixelRect&) const = default;
 };
 
 // Sizes are in output pixels (not window units, which differ on high-density screens).
 // An empty output or picture gives an empty rectangle.
-ViewportRect Letterbox(int output_width, int output_height, int picture_width, int picture_height);
+PixelRect Letterbox(int output_width, int output_height, int picture_width, int picture_height);
 
 }  // namespace host

@@ -1,4 +1,4 @@
-// The virtual-key codes of a key event (Event::keyCode), by name: the numbers the
+// The virtual-key codes of a key event (Event::key_code), by name: the numbers the
 // program's platform gave its keys. The hosts' key maps give them, and every tool that
 // presses a key for the program presses them.
 #pragma once

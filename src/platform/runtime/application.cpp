@@ -40,7 +40,7 @@ std::optional<host::IconPixels> PixelsOf(const IconImage& image) {
 }  // namespace
 
 host::WindowLook WindowLookOf(const FormDesign& design) {
-  host::WindowLook look{design.caption, design.showInTaskbar, {}};
+  host::WindowLook look{design.caption, design.show_in_taskbar, {}};
   if (design.icon == nullptr) return look;
   for (const IconImage& image : design.icon->images) {
     if (std::optional<host::IconPixels> pixels = PixelsOf(image)) {
@@ -102,7 +102,7 @@ void Application::DoEvents() {
     if (form == nullptr) return;
     switch (event.kind) {
       case host::Event::Kind::KeyDown:
-        form->KeyDown(event.keyCode, event.modifiers);
+        form->KeyDown(event.key_code, event.modifiers);
         break;
       case host::Event::Kind::CloseRequest:
         UnloadForm(*form);

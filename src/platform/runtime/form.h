@@ -24,13 +24,13 @@ struct Icon {
 
 struct FormDesign {
   std::string caption;
-  int borderStyle = 2;  // 0: none
-  bool maxButton = true;
-  bool minButton = true;
-  bool showInTaskbar = true;
-  int startUpPosition = 0;  // 2: centre of the screen
-  int clientWidth = 0;      // twips
-  int clientHeight = 0;     // twips
+  int border_style = 2;  // 0: none
+  bool max_button = true;
+  bool min_button = true;
+  bool show_in_taskbar = true;
+  int start_up_position = 0;  // 2: centre of the screen
+  int client_width = 0;       // twips
+  int client_height = 0;      // twips
   const Icon* icon = nullptr;
 };
 

@@ -8,7 +8,7 @@ namespace {
 struct LetterboxCase {
   int output_width;
   int output_height;
-  ViewportRect expected;
+  PixelRect expected;
 };
 
 class LetterboxOf800x600 : public testing::TestWithParam<LetterboxCase> {};
@@ -40,15 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         LetterboxCase{3, 2, {0, 0, 3, 2}}, LetterboxCase{1, 1, {0, 0, 1, 1}}));
 
 TEST(Letterbox, EmptyOutputOrPictureGivesAnEmptyRectangle) {
-  EXPECT_EQ(Letterbox(0, 600, 800, 600), ViewportRect{});
-  EXPECT_EQ(Letterbox(800, -1, 800, 600), ViewportRect{});
-  EXPECT_EQ(Letterbox(800, 600, 0, 600), ViewportRect{});
+  EXPECT_EQ(Letterbox(0, 600, 800, 600), PixelRect{});
+  EXPECT_EQ(Letterbox(800, -1, 800, 600), PixelRect{});
+  EXPECT_EQ(Letterbox(800, 600, 0, 600), PixelRect{});
 }
 
 TEST(Letterbox, PictureStaysInsideEveryOutputAndTouchesTwoOppositeSides) {
   for (int width = 1; width <= 400; width += 7) {
     for (int height = 1; height <= 400; height += 5) {
-      const ViewportRect r = Letterbox(width, height, 800, 600);
+      const PixelRect r = Letterbox(width, height, 800, 600);
       ASSERT_GE(r.x, 0);
       ASSERT_GE(r.y, 0);
       ASSERT_LE(r.x + r.width, width);

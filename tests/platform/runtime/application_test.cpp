@@ -49,8 +49,8 @@ class ScriptedForm : public Form {
     load_(*this);
     log_.push_back("Load returns");
   }
-  void KeyDown(int16_t keyCode, int16_t shift) override {
-    log_.push_back("KeyDown " + std::to_string(keyCode) + " " + std::to_string(shift));
+  void KeyDown(int16_t key_code, int16_t shift) override {
+    log_.push_back("KeyDown " + std::to_string(key_code) + " " + std::to_string(shift));
   }
   void Unload(int16_t& cancel) override {
     log_.push_back("Unload");

@@ -157,16 +157,16 @@ void StretchPicture(const RgbPicture& picture, const PixelView& dest) {
   Stretch(picture.width, picture.height, rows, dest);
 }
 
-void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const PixelView& dest,
-                const RECT& destRect) {
-  const ConstPixelView from = SubView(source, sourceRect);
+void StretchBlt(const ConstPixelView& source, const RECT& source_rect, const PixelView& dest,
+                const RECT& dest_rect) {
+  const ConstPixelView from = SubView(source, source_rect);
   std::vector<Rgb8> widened(static_cast<size_t>(from.width));
   const RowSource rows = [&](int32_t y) {
     const uint16_t* texels = from.row(y);
     for (int32_t x = 0; x < from.width; ++x) widened[x] = Unpack565(texels[x]);
     return widened.data();
   };
-  Stretch(from.width, from.height, rows, SubView(dest, destRect));
+  Stretch(from.width, from.height, rows, SubView(dest, dest_rect));
 }
 
 bool StretchCache::Holds(const ConstPixelView& from, int32_t dest_width,
@@ -181,16 +181,16 @@ bool StretchCache::Holds(const ConstPixelView& from, int32_t dest_width,
   return true;
 }
 
-void StretchCache::Blt(const ConstPixelView& source, const RECT& sourceRect,
-                       memory::SurfaceMemory& dest, const RECT& destRect) {
-  const ConstPixelView from = SubView(source, sourceRect);
-  const int32_t width = destRect.right - destRect.left;
-  const int32_t height = destRect.bottom - destRect.top;
+void StretchCache::Blt(const ConstPixelView& source, const RECT& source_rect,
+                       memory::SurfaceMemory& dest, const RECT& dest_rect) {
+  const ConstPixelView from = SubView(source, source_rect);
+  const int32_t width = dest_rect.right - dest_rect.left;
+  const int32_t height = dest_rect.bottom - dest_rect.top;
   if (!Holds(from, width, height)) {
     // The result is made apart from the destination, which may be the source's memory.
     CopyOut(from, source_);
     result_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    StretchBlt(source, sourceRect, PixelView{result_.data(), width, height, width},
+    StretchBlt(source, source_rect, PixelView{result_.data(), width, height, width},
                RECT{0, 0, width, height});
     source_width_ = from.width;
     source_height_ = from.height;
@@ -198,7 +198,7 @@ void StretchCache::Blt(const ConstPixelView& source, const RECT& sourceRect,
     dest_height_ = height;
     ++version_;
   }
-  dest.CopyPicture(destRect, result_.data(), this, version_);
+  dest.CopyPicture(dest_rect, result_.data(), this, version_);
 }
 
 }  // namespace dx7::ddraw

@@ -23,10 +23,10 @@ struct RgbPicture {
 
 // Scales the whole picture onto the whole of `dest`.
 void StretchPicture(const RgbPicture& picture, const PixelView& dest);
-// Scales `sourceRect` of `source` onto `destRect` of `dest`; both rectangles lie inside
+// Scales `source_rect` of `source` onto `dest_rect` of `dest`; both rectangles lie inside
 // their views, and the two views do not share memory.
-void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const PixelView& dest,
-                const RECT& destRect);
+void StretchBlt(const ConstPixelView& source, const RECT& source_rect, const PixelView& dest,
+                const RECT& dest_rect);
 
 // StretchBlt into a surface's memory that remembers its last copy: the same source pixels
 // stretched to the same size again are copied from the remembered result, exactly what
@@ -36,8 +36,8 @@ void StretchBlt(const ConstPixelView& source, const RECT& sourceRect, const Pixe
 class StretchCache {
  public:
   // The source may be of `dest` itself.
-  void Blt(const ConstPixelView& source, const RECT& sourceRect, memory::SurfaceMemory& dest,
-           const RECT& destRect);
+  void Blt(const ConstPixelView& source, const RECT& source_rect, memory::SurfaceMemory& dest,
+           const RECT& dest_rect);
 
  private:
   bool Holds(const ConstPixelView& from, int32_t dest_width, int32_t dest_height) const;

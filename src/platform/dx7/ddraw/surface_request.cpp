@@ -158,7 +158,7 @@ DDSURFACEDESC2 DescribeSurface(const SurfaceRequest& request, int32_t width, int
       desc.pixelFormat = Rgb565Format();
       if ((request.caps & DDSCAPS_TEXTURE) != 0) {
         desc.flags |= DDSD_TEXTURESTAGE;
-        desc.textureStage = request.textureStage;
+        desc.textureStage = request.texture_stage;
       }
       break;
   }

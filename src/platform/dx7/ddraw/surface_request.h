@@ -25,7 +25,7 @@ struct SurfaceRequest {
   int32_t height = 0;
   int32_t caps = 0;
   int32_t caps2 = 0;
-  int32_t textureStage = 0;
+  int32_t texture_stage = 0;
 };
 
 Status ParseSurfaceRequest(const DDSURFACEDESC2& desc, SurfaceRequest& request);

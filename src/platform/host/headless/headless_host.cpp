@@ -9,8 +9,8 @@ namespace host {
 
 void HeadlessHost::RefuseDisplay(std::string reason) { refusal_ = std::move(reason); }
 
-void HeadlessHost::ScheduleKey(int after_frame, int16_t keyCode, int16_t modifiers) {
-  Schedule(after_frame, Event{Event::Kind::KeyDown, keyCode, modifiers});
+void HeadlessHost::ScheduleKey(int after_frame, int16_t key_code, int16_t modifiers) {
+  Schedule(after_frame, Event{Event::Kind::KeyDown, key_code, modifiers});
 }
 
 void HeadlessHost::ScheduleClose(int after_frame) {

@@ -43,7 +43,7 @@ class HeadlessHost : public Host {
 
   // The event arrives at the first PollEvents after `after_frame` frames have been
   // presented (0: before the first present). Events keep the order they were scheduled in.
-  void ScheduleKey(int after_frame, int16_t keyCode, int16_t modifiers = 0);
+  void ScheduleKey(int after_frame, int16_t key_code, int16_t modifiers = 0);
   void ScheduleClose(int after_frame);
 
   int frames_presented() const { return frames_presented_; }

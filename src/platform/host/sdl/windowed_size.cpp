@@ -10,7 +10,7 @@ WindowSize WindowedSize(int usable_width, int usable_height, int picture_width,
     return {picture_width, picture_height};
   }
   // The picture letterboxed on the usable area is as large as its shape allows there.
-  const ViewportRect fitted = Letterbox(usable_width, usable_height, picture_width, picture_height);
+  const PixelRect fitted = Letterbox(usable_width, usable_height, picture_width, picture_height);
   return {fitted.width, fitted.height};
 }
 

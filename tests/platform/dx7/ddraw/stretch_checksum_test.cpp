@@ -19,7 +19,7 @@ struct StretchCase {
 };
 
 uint64_t Digest(const std::vector<uint16_t>& pixels, int32_t width, int32_t height) {
-  return speed::FrameDigest(host::Frame{pixels.data(), width, height, width});
+  return headless_program::FrameDigest(host::Frame{pixels.data(), width, height, width});
 }
 
 TEST(StretchChecksums, EverySizeMatchesTheCopyItReplaces) {

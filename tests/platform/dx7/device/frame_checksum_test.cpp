@@ -28,10 +28,10 @@ TEST(FrameChecksums, EveryFrameMatchesTheRendererItReplaces) {
   support::TempFolder folder;
   std::vector<uint64_t> blocks(kBlockDigests.size(), 0);
   const int frames = static_cast<int>(blocks.size()) * kFramesPerBlock;
-  const int status =
-      speed::RunProgram(folder.path(), frames, [&](int number, const host::Frame& frame) {
+  const int status = headless_program::RunProgram(
+      folder.path(), frames, [&](int number, const host::Frame& frame) {
         uint64_t& block = blocks[(number - 1) / kFramesPerBlock];
-        block = (block ^ speed::FrameDigest(frame)) * 0x9E3779B97F4A7C15ull + number;
+        block = (block ^ headless_program::FrameDigest(frame)) * 0x9E3779B97F4A7C15ull + number;
       });
   ASSERT_EQ(status, 0);
   for (size_t i = 0; i < blocks.size(); ++i) {

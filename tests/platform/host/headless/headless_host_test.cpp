@@ -30,15 +30,15 @@ TEST(HeadlessHost, DeliversScriptedEventsOnceTheirFrameHasBeenPresented) {
 
   std::vector<Event> before_first = Poll(host);
   ASSERT_EQ(before_first.size(), 1u);
-  EXPECT_EQ(before_first[0].keyCode, 27);
+  EXPECT_EQ(before_first[0].key_code, 27);
   EXPECT_EQ(before_first[0].modifiers, host::kShiftMask | host::kAltMask);
   EXPECT_TRUE(Poll(host).empty()) << "an event is delivered only once";
 
   PresentBlank(host);
   std::vector<Event> after_first = Poll(host);
   ASSERT_EQ(after_first.size(), 2u);
-  EXPECT_EQ(after_first[0].keyCode, 65) << "same-frame events keep the order they were given";
-  EXPECT_EQ(after_first[1].keyCode, 66);
+  EXPECT_EQ(after_first[0].key_code, 65) << "same-frame events keep the order they were given";
+  EXPECT_EQ(after_first[1].key_code, 66);
   EXPECT_EQ(after_first[1].modifiers, host::kCtrlMask);
 
   PresentBlank(host);

@@ -290,7 +290,7 @@ TEST_F(SdlHostOnDummyDisplay, KeysBecomeVirtualKeyCodesWithTheirModifiers) {
                             {Event::Kind::KeyDown, 65, kAltMask}};
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].kind, expected[i].kind) << i;
-    EXPECT_EQ(events[i].keyCode, expected[i].keyCode) << i;
+    EXPECT_EQ(events[i].key_code, expected[i].key_code) << i;
     EXPECT_EQ(events[i].modifiers, expected[i].modifiers) << i;
   }
 }

@@ -68,7 +68,7 @@ void RendererPresenter::Present(const Frame& frame) {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const ViewportRect place = Letterbox(output_width, output_height, frame.width, frame.height);
+  const PixelRect place = Letterbox(output_width, output_height, frame.width, frame.height);
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   // Cleared every frame: the bars must stay black whatever the buffers held before.
   SDL_RenderClear(renderer_);

@@ -30,7 +30,7 @@ std::unique_ptr<WindowSurfacePresenter> WindowSurfacePresenter::Start(SDL_Window
     return nullptr;
   }
   // Black until the first frame, not whatever the screen held.
-  FrameScaler::FillOutside(presenter->target_, ViewportRect{});
+  FrameScaler::FillOutside(presenter->target_, PixelRect{});
   SDL_UpdateWindowSurface(window);
   presenter->whole_window_owed_ = false;
   return presenter;
@@ -61,10 +61,10 @@ void WindowSurfacePresenter::Present(const Frame& frame) {
   // A surface's pixels may move while it is unlocked.
   target_.pixels = surface_->pixels;
   if (whole_window_owed_) changes_.Forget();
-  const ViewportRect changed = changes_.Next(frame);
-  const ViewportRect place = Letterbox(target_.width, target_.height, frame.width, frame.height);
+  const PixelRect changed = changes_.Next(frame);
+  const PixelRect place = Letterbox(target_.width, target_.height, frame.width, frame.height);
   if (whole_window_owed_) FrameScaler::FillOutside(target_, place);
-  const ViewportRect written = scaler_.Scale(frame, target_, place, changed);
+  const PixelRect written = scaler_.Scale(frame, target_, place, changed);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (whole_window_owed_) {
     SDL_UpdateWindowSurface(window_);

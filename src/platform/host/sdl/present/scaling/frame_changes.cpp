@@ -52,7 +52,7 @@ Span Differing(const uint16_t* row, const uint16_t* previous, int begin, int end
 
 }  // namespace
 
-ViewportRect FrameChanges::Next(const Frame& frame) {
+PixelRect FrameChanges::Next(const Frame& frame) {
   const auto width = static_cast<size_t>(frame.width);
   const auto Row = [&](int y) { return frame.pixels + y * frame.pitch; };
   const auto Previous = [&](int y) { return previous_.data() + y * width; };

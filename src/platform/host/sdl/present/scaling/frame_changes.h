@@ -16,7 +16,7 @@ class FrameChanges {
   // The smallest rectangle of `frame` outside which every pixel equals the previous
   // frame's: the whole frame the first time, after Forget() or when the size changes;
   // empty where nothing changed. Remembers `frame` for the next call.
-  ViewportRect Next(const Frame& frame);
+  PixelRect Next(const Frame& frame);
   // The next frame counts as new throughout.
   void Forget() { width_ = height_ = 0; }
 

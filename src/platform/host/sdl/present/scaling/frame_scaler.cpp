@@ -115,15 +115,15 @@ void FrameScaler::WriteRow(const uint32_t* lanes, int count, void* out) const {
   }
 }
 
-ViewportRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target,
-                                const ViewportRect& place, const ViewportRect& changed) {
+PixelRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
+                             const PixelRect& changed) {
   if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || place.width <= 0 ||
       place.height <= 0) {
     return {};
   }
   const Geometry geometry{frame.width, frame.height, place, target.layout};
   // Scaled another way before, the whole place is out of date.
-  ViewportRect region = changed;
+  PixelRect region = changed;
   if (!prepared_ || !(geometry == geometry_)) {
     Prepare(geometry);
     region = {0, 0, frame.width, frame.height};
@@ -172,7 +172,7 @@ ViewportRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target,
   return {place.x + column_first_, place.y + row_first, count, row_end - row_first};
 }
 
-void FrameScaler::FillOutside(const ScaleTarget& target, const ViewportRect& place) {
+void FrameScaler::FillOutside(const ScaleTarget& target, const PixelRect& place) {
   const uint32_t black = target.layout.Black();
   const int bytes = target.layout.bytes;
   for (int y = 0; y < target.height; ++y) {

@@ -43,17 +43,17 @@ class FrameScaler {
   // them the first time, and whenever the frame's size, the place or the layout
   // changes), and the rectangle they fill on the target is returned (empty where
   // `changed` is). Nothing outside `place` is touched.
-  ViewportRect Scale(const Frame& frame, const ScaleTarget& target, const ViewportRect& place,
-                     const ViewportRect& changed);
+  PixelRect Scale(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
+                  const PixelRect& changed);
 
   // Paints the target black outside `place`: the bars beside or above and below it.
-  static void FillOutside(const ScaleTarget& target, const ViewportRect& place);
+  static void FillOutside(const ScaleTarget& target, const PixelRect& place);
 
  private:
   // What the taps, tables and rows below were made for, and the target last written.
   struct Geometry {
     int source_width = 0, source_height = 0;
-    ViewportRect place;
+    PixelRect place;
     PixelLayout layout;
     bool operator==(const Geometry&) const = default;
   };

@@ -23,18 +23,18 @@ struct Pixels {
 TEST(FrameChanges, AFirstOrResizedFrameIsNewThroughout) {
   FrameChanges changes;
   Pixels pixels;
-  EXPECT_EQ(changes.Next(pixels.frame()), (ViewportRect{0, 0, kWidth, kHeight}));
-  EXPECT_EQ(changes.Next(pixels.frame()), ViewportRect{});
+  EXPECT_EQ(changes.Next(pixels.frame()), (PixelRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(changes.Next(pixels.frame()), PixelRect{});
   changes.Forget();
-  EXPECT_EQ(changes.Next(pixels.frame()), (ViewportRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(changes.Next(pixels.frame()), (PixelRect{0, 0, kWidth, kHeight}));
   const Frame narrower{pixels.buffer.data(), kWidth - 1, kHeight, kPitch};
-  EXPECT_EQ(changes.Next(narrower), (ViewportRect{0, 0, kWidth - 1, kHeight}));
+  EXPECT_EQ(changes.Next(narrower), (PixelRect{0, 0, kWidth - 1, kHeight}));
 }
 
 TEST(FrameChanges, BoundsEveryChangedPixel) {
   const struct {
     std::vector<std::pair<int, int>> changed;
-    ViewportRect expected;
+    PixelRect expected;
   } cases[] = {
       {{{5, 2}}, {5, 2, 1, 1}},
       {{{0, 0}}, {0, 0, 1, 1}},
@@ -53,10 +53,10 @@ TEST(FrameChanges, BoundsEveryChangedPixel) {
     for (const auto& [x, y] : c.changed) pixels.at(x, y) = 0xBEEF;
     EXPECT_EQ(changes.Next(pixels.frame()), c.expected) << c.expected.x << "," << c.expected.y;
     // Remembered: the same frame again has no changes, and changing back is one.
-    EXPECT_EQ(changes.Next(pixels.frame()), ViewportRect{});
+    EXPECT_EQ(changes.Next(pixels.frame()), PixelRect{});
     for (const auto& [x, y] : c.changed) pixels.at(x, y) = 0x1234;
     EXPECT_EQ(changes.Next(pixels.frame()), c.expected);
-    EXPECT_EQ(changes.Next(pixels.frame()), ViewportRect{});
+    EXPECT_EQ(changes.Next(pixels.frame()), PixelRect{});
   }
 }
 

@@ -64,7 +64,7 @@ struct Screen {
   ScaleTarget target;
 };
 
-ViewportRect Whole(const Picture& picture) { return {0, 0, picture.width, picture.height}; }
+PixelRect Whole(const Picture& picture) { return {0, 0, picture.width, picture.height}; }
 
 double Widened(uint16_t pixel, int channel) {
   const pixels::Rgb8 colour = pixels::Unpack565(pixel);
@@ -157,7 +157,7 @@ TEST(FrameScaler, PutsEachChannelWhereTheLayoutSaysAndSetsTheOtherBits) {
 }
 
 TEST(FrameScaler, WritesInsideItsPlaceAndTheBarsOutsideIt) {
-  const ViewportRect place{7, 3, 16, 12};
+  const PixelRect place{7, 3, 16, 12};
   Picture picture(8, 6);  // black
   Screen screen(30, 20, kXrgb8888);
   const auto inside = [&](int x, int y) {
@@ -189,12 +189,12 @@ TEST(FrameScaler, WritesInsideItsPlaceAndTheBarsOutsideIt) {
 
 TEST(FrameScaler, RescalingWhatChangedGivesWhatScalingEverythingWould) {
   const Picture before = RandomPicture(40, 30, 3);
-  const ViewportRect changes[] = {{11, 7, 5, 3},  {0, 0, 1, 1},   {39, 29, 1, 1},
-                                  {0, 12, 40, 2}, {20, 0, 3, 30}, {38, 5, 2, 9}};
+  const PixelRect changes[] = {{11, 7, 5, 3},  {0, 0, 1, 1},   {39, 29, 1, 1},
+                               {0, 12, 40, 2}, {20, 0, 3, 30}, {38, 5, 2, 9}};
   const struct { int width, height; } places[] = {{103, 77}, {17, 13}, {40, 30}};
   for (const auto& size : places) {
-    const ViewportRect place{2, 1, size.width, size.height};
-    for (const ViewportRect& change : changes) {
+    const PixelRect place{2, 1, size.width, size.height};
+    for (const PixelRect& change : changes) {
       Picture after = before;
       std::mt19937 random(4);
       for (int y = change.y; y < change.y + change.height; ++y)
@@ -205,7 +205,7 @@ TEST(FrameScaler, RescalingWhatChangedGivesWhatScalingEverythingWould) {
       FrameScaler scaler;
       scaler.Scale(before.frame(), updated.target, place, Whole(before));
       const Screen old = updated;
-      const ViewportRect written = scaler.Scale(after.frame(), updated.target, place, change);
+      const PixelRect written = scaler.Scale(after.frame(), updated.target, place, change);
       Screen whole(size.width + 4, size.height + 2, kXrgb8888);
       FrameScaler().Scale(after.frame(), whole.target, place, Whole(after));
 
@@ -228,11 +228,11 @@ TEST(FrameScaler, RescalingWhatChangedGivesWhatScalingEverythingWould) {
   FrameScaler scaler;
   scaler.Scale(before.frame(), screen.target, Whole(before), Whole(before));
   const Screen untouched = screen;
-  EXPECT_EQ(scaler.Scale(before.frame(), screen.target, Whole(before), {}), ViewportRect{});
+  EXPECT_EQ(scaler.Scale(before.frame(), screen.target, Whole(before), {}), PixelRect{});
   EXPECT_EQ(screen.bytes, untouched.bytes) << "nothing changed, yet something was written";
   // Another place, or a first frame: everything, whatever changed.
   EXPECT_EQ(scaler.Scale(before.frame(), screen.target, {0, 0, 20, 15}, {}),
-            (ViewportRect{0, 0, 20, 15}));
+            (PixelRect{0, 0, 20, 15}));
   EXPECT_EQ(FrameScaler().Scale(before.frame(), screen.target, Whole(before), {}), Whole(before));
 }
 
