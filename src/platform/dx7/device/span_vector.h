@@ -2,9 +2,8 @@
 // bilinear texture on a power-of-two size, one colour per triangle, no colour key) over
 // several pixels at once. It must give exactly what the scalar loop in span.cpp gives:
 // every float operation is the scalar one, in the same order, lane by lane, and the
-// integer filter sums are exact either way. With AVX2, on an AMD EPYC, it draws the
-// program's frame in 163 µs where the scalar loop takes 1001 µs, and a full-screen fill
-// in 965 µs against 7937 µs (BM_CubeFrame/800, BM_Fill/3/1).
+// integer filter sums are exact either way. It is why the program's frame and a
+// full-screen fill take a fraction of the scalar loop's time (bench/NOTES.md).
 //
 // On x86-64 the kernels are compiled once for SSE2, which every x86-64 has, and once
 // for AVX2, chosen at run time; elsewhere one portable kernel is. They take plain

@@ -356,10 +356,9 @@ void FinishPair(const VectorTriangle& t, const VectorRow& r, const Constants<N>&
 // A row in two passes over a run of groups at a time: the depth tests, divides and
 // addresses of all of them, as many at a time as the lanes choose (two, or eight and
 // then four) where that many whole groups remain; then their texel loads and filters,
-// two at a time where both have lanes to draw. Against one group at a time, addressed
-// and filtered alone (kGroups 1), this takes the program's frame from 255 to 163 µs
-// and a full-screen fill from 1754 to 965 µs (AVX2 on an AMD EPYC; BM_CubeFrame/800,
-// BM_Fill/3/1).
+// two at a time where both have lanes to draw: the loads of one group then wait less
+// for the divides of the next, which is markedly faster than one group at a time,
+// addressed and filtered alone (kGroups 1; bench/NOTES.md).
 template <int N>
 void ShadeRow(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& values,
               const Constants<N>& k) {

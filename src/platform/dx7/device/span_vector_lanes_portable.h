@@ -20,9 +20,8 @@ template <>
 struct Lanes<4> : FourLaneTypes {
   typedef uint16_t FourHalves __attribute__((vector_size(8)));
   typedef uint32_t EightUints __attribute__((vector_size(32)));
-  // Measured on WebAssembly under node 20's V8, the program's whole frame: 0.57 ms with
-  // eight and then four, 0.70 with four, 0.69 with two (quavlin-frame-digests --frames
-  // 300 --rounds 5, the median of seven runs each).
+  // Eight and then four: on WebAssembly that draws the program's whole frame fastest of
+  // eight, four or two (bench/NOTES.md).
   static constexpr int kMostGroupsAddressed = 8;
 
   // Bit k is set where lane k is negative.

@@ -18,7 +18,7 @@ namespace {
 template <>
 struct Lanes<4> : FourLaneTypes {
   // Eight and then four, as the portable lanes take, measured no faster on the program's
-  // frame (BM_CubeFrame/800, AVX2 on an AMD EPYC: 153.5 against 153.2 µs).
+  // frame (bench/NOTES.md).
   static constexpr int kMostGroupsAddressed = 2;
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {

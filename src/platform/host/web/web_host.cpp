@@ -29,7 +29,7 @@ constexpr const char* kProgramFolder = "/quavlin";
 
 // Each 5-6-5 pixel as the canvas takes it, widened as the recorder widens its PNGs so that
 // the canvas holds exactly its pixels: R, G, B and an opaque A in memory order. Looked
-// up rather than computed: three times faster here, which is a third of a frame's time.
+// up rather than computed, which saves a large part of a frame's time (bench/NOTES.md).
 const std::vector<uint32_t>& CanvasColours() {
   static_assert(std::endian::native == std::endian::little, "R must be the first byte");
   static const std::vector<uint32_t> colours = [] {
