@@ -63,6 +63,10 @@ QUAVLIN_BROWSER_TEST_NEEDS=(
   "python3-selenium python:selenium"
 )
 
+# What lays the code out: the clang-format whose layout the tree keeps. Debian 12's own
+# (14) lays lambdas out otherwise once it removes braces.
+QUAVLIN_FORMAT_NEEDS=("clang-format-19 command:clang-format-19")
+
 # What the checking runs need: clang with libFuzzer's runtime (packaged apart from
 # clang, and only recommended by it) and valgrind.
 QUAVLIN_HARDENING_NEEDS=("clang command:clang" "libclang-rt-14-dev fuzzer" "valgrind command:valgrind")

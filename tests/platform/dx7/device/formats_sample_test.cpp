@@ -106,9 +106,8 @@ TEST(Sampling, BilinearWeightsAtCentresBetweenThemAndAcrossTheWrap) {
     const Texel t = SampleBilinear(texture.view(), c.u, 0.5f, false);
     // 8-bit weights lose under 1/256 of the channel; the result is truncated to 8.8.
     EXPECT_NEAR(t.r / 256.0, ReferenceBilinear(row, c.u), 1.0) << c.where;
-    if (std::string_view(c.where).starts_with("centre")) {
-      EXPECT_EQ(t.r, row[static_cast<int>(c.u * 4)] * 256) << c.where;
-    }
+    if (!std::string_view(c.where).starts_with("centre")) continue;
+    EXPECT_EQ(t.r, row[static_cast<int>(c.u * 4)] * 256) << c.where;
   }
 }
 
