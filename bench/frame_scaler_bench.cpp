@@ -103,11 +103,14 @@ void Screens(benchmark::internal::Benchmark* bench, bool with_kernels) {
   }
 }
 
-BENCHMARK(BM_FrameScaler)
-    ->Apply([](auto* bench) { Screens(bench, true); }) -> Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameScalerChange)
-    ->Apply([](auto* bench) { Screens(bench, false); }) -> Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWrite)
-    ->Apply([](auto* bench) { Screens(bench, false); }) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScaler)->Apply([](auto* bench) {
+  Screens(bench, true);
+}) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScalerChange)->Apply([](auto* bench) {
+  Screens(bench, false);
+}) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWrite)->Apply([](auto* bench) {
+  Screens(bench, false);
+}) -> Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -76,11 +76,9 @@ runtime::IconImage Decode(std::span<const std::string_view> rows) {
   runtime::IconImage image;
   image.size = static_cast<int>(rows.size());
   image.palette.assign(std::begin(kPalette), std::end(kPalette));
-  for (std::string_view row : rows) {
-    for (char digit : row) {
+  for (std::string_view row : rows)
+    for (char digit : row)
       image.indices.push_back(static_cast<uint8_t>(digit <= '9' ? digit - '0' : digit - 'a' + 10));
-    }
-  }
   return image;
 }
 

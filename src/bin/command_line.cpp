@@ -40,9 +40,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const char* co
       if (have_display) return "--display is given twice";
       if (i + 1 == arguments.size()) return "--display needs a display number";
       const std::string_view value = arguments[++i];
-      if (!ParseDisplayNumber(value, line.host.display)) {
+      if (!ParseDisplayNumber(value, line.host.display))
         return "--display needs a display number (0, 1, ...), not '" + std::string(value) + "'";
-      }
       have_display = true;
     } else {
       return "unknown option '" + std::string(name) + "'";

@@ -22,9 +22,8 @@ bool RunOnce(host::WebHost& host) {
 
 int main(int argc, char** argv) {
   host::WebHost::Options options;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--read-only-folder") == 0) options.read_only_folder = true;
-  }
   host::WebHost host(options);
   // The page stays open after a run: the loop waits for the next click there.
   for (;;) {

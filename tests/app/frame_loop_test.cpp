@@ -99,12 +99,11 @@ TEST(FrameLoop, EndsAfterTheFrameInWhichEscapeOrACloseRequestArrives) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    for (const ScheduledEvent& e : c.events) {
+    for (const ScheduledEvent& e : c.events)
       if (e.close)
         run.host.ScheduleClose(e.after_frame);
       else
         run.host.ScheduleKey(e.after_frame, e.key_code, e.modifiers);
-    }
     // Should the program miss its end, this ends it rather than the test's patience.
     run.host.ScheduleClose(c.frames + 5);
     ASSERT_EQ(run.Run(), 0) << run.stderr_text;

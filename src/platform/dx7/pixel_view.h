@@ -18,7 +18,9 @@ struct BasicPixelView {
 
   Pixel* row(int32_t y) const { return data + y * pitch; }
 
-  operator BasicPixelView<const Pixel>() const requires(!std::is_const_v<Pixel>) {
+  operator BasicPixelView<const Pixel>() const
+    requires(!std::is_const_v<Pixel>)
+  {
     return {data, width, height, pitch};
   }
 };

@@ -37,9 +37,9 @@ namespace dx7 {
   X(WasStillDrawing, -25, "the surface is busy")                                            \
   X(LinkNotFollowed, -26, "the picture file is a symbolic link, which is not followed")
 
-enum class [[nodiscard]] Status : int32_t{
+enum class [[nodiscard]] Status : int32_t {
 #define DX7_STATUS_ENUM(name, code, text) name = code,
-    DX7_STATUS_TABLE(DX7_STATUS_ENUM)
+  DX7_STATUS_TABLE(DX7_STATUS_ENUM)
 #undef DX7_STATUS_ENUM
 };
 

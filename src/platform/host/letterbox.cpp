@@ -15,9 +15,8 @@ int DivideRounded(int64_t numerator, int64_t denominator) {
 }  // namespace
 
 PixelRect Letterbox(int output_width, int output_height, int picture_width, int picture_height) {
-  if (output_width <= 0 || output_height <= 0 || picture_width <= 0 || picture_height <= 0) {
+  if (output_width <= 0 || output_height <= 0 || picture_width <= 0 || picture_height <= 0)
     return {};
-  }
   PixelRect rect;
   // Cross-multiplied aspect comparison: exact, so a 4:3 output fills without a 1-pixel bar.
   const int64_t output_wide = int64_t{output_width} * picture_height;

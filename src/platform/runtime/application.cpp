@@ -24,9 +24,8 @@ class DisplayReturn {
 };
 
 std::optional<host::IconPixels> PixelsOf(const IconImage& image) {
-  if (image.size <= 0 || image.indices.size() != static_cast<size_t>(image.size) * image.size) {
+  if (image.size <= 0 || image.indices.size() != static_cast<size_t>(image.size) * image.size)
     return std::nullopt;
-  }
   host::IconPixels pixels{image.size, image.size, {}};
   pixels.argb.reserve(image.indices.size());
   for (uint8_t index : image.indices) {
@@ -42,11 +41,9 @@ std::optional<host::IconPixels> PixelsOf(const IconImage& image) {
 host::WindowLook WindowLookOf(const FormDesign& design) {
   host::WindowLook look{design.caption, design.show_in_taskbar, {}};
   if (design.icon == nullptr) return look;
-  for (const IconImage& image : design.icon->images) {
-    if (std::optional<host::IconPixels> pixels = PixelsOf(image)) {
+  for (const IconImage& image : design.icon->images)
+    if (std::optional<host::IconPixels> pixels = PixelsOf(image))
       look.icon.push_back(std::move(*pixels));
-    }
-  }
   return look;
 }
 

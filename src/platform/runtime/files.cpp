@@ -21,7 +21,7 @@ void Application::SavePicture(const Picture& picture, const std::string& path) {
 
 void Application::Kill(const std::string& path) {
   const std::filesystem::path native = NativePath(path);
-  struct stat info {};
+  struct stat info{};
   // lstat: a link is deleted itself, never what it points at.
   const bool found = ::lstat(native.c_str(), &info) == 0;
   if (!found && errno == ENOENT) Raise(Error::kFileNotFound);

@@ -37,9 +37,8 @@ int FrameMarker(std::span<const uint8_t> jpeg) {
   size_t at = 2;  // past the start-of-image marker
   while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
     const uint8_t marker = jpeg[at + 1];
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
       return marker;
-    }
     at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
   }
   return -1;

@@ -56,7 +56,7 @@ Status ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& by
   // O_NONBLOCK: opening a FIFO planted there must not hang; it is refused below.
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return errno == ELOOP ? Status::LinkNotFollowed : Status::FileNotFound;
-  struct stat info {};
+  struct stat info{};
   if (fstat(file.get(), &info) != 0) return Status::FileNotFound;
   if (!S_ISREG(info.st_mode)) return Status::NotAPicture;
   if (info.st_size > kMaxPictureFileBytes) return Status::PictureTooLarge;

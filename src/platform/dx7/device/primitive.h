@@ -25,12 +25,11 @@ void ForEachTriangle(int32_t type, int32_t count, Emit&& emit) {
       for (int32_t k = 0; k + 2 < count; k += 3) emit(k, k + 1, k + 2);
       break;
     case D3DPT_TRIANGLESTRIP:
-      for (int32_t k = 0; k + 2 < count; ++k) {
+      for (int32_t k = 0; k + 2 < count; ++k)
         if (k % 2 == 0)
           emit(k, k + 1, k + 2);
         else
           emit(k, k + 2, k + 1);
-      }
       break;
     case D3DPT_TRIANGLEFAN:
       for (int32_t k = 0; k + 2 < count; ++k) emit(k + 1, k + 2, 0);

@@ -54,11 +54,10 @@ SdlHost::~SdlHost() {
   tones_.Close();
   // A sound device left open for good would hold SDL_Quit in its audio shut-down
   // forever: then only the video is shut down.
-  if (!SdlTonePlayer::SoundSystemAbandoned()) {
+  if (!SdlTonePlayer::SoundSystemAbandoned())
     SDL_Quit();
-  } else if (video_started_) {
+  else if (video_started_)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
 }
 
 std::string SdlHost::StartVideo(bool probe_renderer) {
@@ -67,11 +66,10 @@ std::string SdlHost::StartVideo(bool probe_renderer) {
   if (!choice.probe) return choice.failure;
   // Over an empty SDL_VIDEODRIVER too, with which SDL would probe every driver and fall
   // back on its off-screen one, where the program would run unseen with no key to end it.
-  if (choice.drivers.empty()) {
+  if (choice.drivers.empty())
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  } else {
+  else
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
-  }
   // A window's surface in plain memory, which the X server takes as it is, rather than a
   // texture of SDL's GL renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -101,13 +99,11 @@ bool SdlHost::TakeDisplay(int width, int height) {
   if (const std::string failure = StartVideo(probe); !failure.empty()) return Fail(failure);
 
   const int displays = SDL_GetNumVideoDisplays();
-  if (options_.display < 0 || options_.display >= displays) {
+  if (options_.display < 0 || options_.display >= displays)
     return Fail(NoSuchDisplay(options_.display, displays));
-  }
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(options_.display, &bounds) != 0) {
+  if (SDL_GetDisplayBounds(options_.display, &bounds) != 0)
     return Fail("the size of the screen cannot be read");
-  }
   window_ = MakeWindow(bounds, width, height);
   if (window_ == nullptr) {
     return Fail(options_.windowed ? "cannot create the window"
@@ -216,9 +212,8 @@ void SdlHost::PollEvents(std::vector<Event>& events) {
     } else if (event.type == SDL_KEYDOWN) {
       // Repeats pass too: a held key sends its code again, as the platform's did.
       const int16_t code = VirtualKeyCode(event.key.keysym.sym);
-      if (code != 0) {
+      if (code != 0)
         events.push_back({Event::Kind::KeyDown, code, ModifierBits(event.key.keysym.mod)});
-      }
     }
   }
 }

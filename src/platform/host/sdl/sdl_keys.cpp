@@ -72,9 +72,8 @@ int16_t VirtualKeyCode(SDL_Keycode key) {
   if (key >= SDLK_F1 && key <= SDLK_F12) return FunctionKey(1 + (key - SDLK_F1));
   if (key >= SDLK_F13 && key <= SDLK_F24) return FunctionKey(13 + (key - SDLK_F13));
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return KeypadDigit(1 + (key - SDLK_KP_1));
-  for (const auto& [sdl_key, code] : kNamedKeys) {
+  for (const auto& [sdl_key, code] : kNamedKeys)
     if (sdl_key == key) return code;
-  }
   return kNone;
 }
 

@@ -43,7 +43,7 @@ bool CopyName(char (&to)[PATH_MAX], const std::filesystem::path& name) {
 
 // Async-signal-safe: lstat and unlink only.
 void RemoveIfOurs(const Slot& slot, const char* name) {
-  struct stat info {};
+  struct stat info{};
   if (*name != '\0' && ::lstat(name, &info) == 0 && info.st_dev == slot.device &&
       info.st_ino == slot.inode)
     ::unlink(name);
@@ -58,7 +58,7 @@ void RemoveIfOurs(const Slot& slot) {
 
 OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
                            const std::filesystem::path& renamed_to) {
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd, &info) != 0) return {};
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;

@@ -35,7 +35,7 @@ void OnTermination(int signal) {
 void OnGraceOver(int) { EndNow(requested.load()); }
 
 void Handle(int signal, void (*handler)(int)) {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int other : kTerminationSignals) sigaddset(&action.sa_mask, other);

@@ -75,19 +75,16 @@ bool IsLatinLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 }  // namespace
 
 int16_t VirtualKeyCode(std::string_view key, std::string_view code) {
-  if (key.size() == 1 && IsLatinLetter(key[0])) {
+  if (key.size() == 1 && IsLatinLetter(key[0]))
     return Letter(static_cast<char>(key[0] & ~0x20));  // upper case
-  }
   int number = 0;
-  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
     return Letter(code[3]);
-  }
   if (NumberedKey(code, "Digit", 0, 9, number)) return Digit(number);
   if (NumberedKey(code, "Numpad", 0, 9, number)) return KeypadDigit(number);
   if (NumberedKey(code, "F", 1, 24, number)) return FunctionKey(number);
-  for (const auto& [name, named_code] : kNamedKeys) {
+  for (const auto& [name, named_code] : kNamedKeys)
     if (name == code) return named_code;
-  }
   return kNone;
 }
 

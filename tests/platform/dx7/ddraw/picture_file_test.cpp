@@ -59,10 +59,7 @@ TEST_F(PictureFileTest, AnAllZeroDescriptionKeepsThePicturesSizeAndColours) {
 
 TEST_F(PictureFileTest, AGreyPictureIsExpandedToGreyRgb) {
   WriteFile(NativeFile("grey.jpg"), EncodeJpeg(
-                                        8, 8,
-                                        [](int, int) {
-                                          return Rgb8{128, 0, 0};
-                                        },
+                                        8, 8, [](int, int) { return Rgb8{128, 0, 0}; },
                                         /*grey=*/true));
   SurfacePtr surface;
   ASSERT_EQ(Load("grey.jpg", {}, surface), Status::Ok);

@@ -20,11 +20,10 @@ class ScopedEnv {
 
  private:
   void Set(const char* value) {
-    if (value != nullptr) {
+    if (value != nullptr)
       setenv(name_, value, 1);
-    } else {
+    else
       unsetenv(name_);
-    }
   }
 
   const char* name_;

@@ -17,9 +17,8 @@ namespace {
 
 SDL_Window* OnlyWindow() {
   // Window ids count up from 1 per SDL video start; the host makes one window.
-  for (Uint32 id = 1; id < 64; ++id) {
+  for (Uint32 id = 1; id < 64; ++id)
     if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-  }
   return nullptr;
 }
 

@@ -58,9 +58,7 @@ TEST(VirtualKeyCode, MapsSdlKeysToTheirVirtualKeyCodes) {
       {SDLK_MUTE, 0},
       {SDLK_AC_BACK, 0},
   };
-  for (const KeyCase& c : cases) {
-    EXPECT_EQ(VirtualKeyCode(c.key), c.code) << SDL_GetKeyName(c.key);
-  }
+  for (const KeyCase& c : cases) EXPECT_EQ(VirtualKeyCode(c.key), c.code) << SDL_GetKeyName(c.key);
 }
 
 TEST(ModifierBits, EitherSideOfAModifierSetsItsBitAndLocksSetNone) {
@@ -79,9 +77,7 @@ TEST(ModifierBits, EitherSideOfAModifierSetsItsBitAndLocksSetNone) {
       {KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT, kShiftMask | kCtrlMask | kAltMask},
       {KMOD_NUM | KMOD_CAPS | KMOD_GUI | KMOD_MODE, 0},
   };
-  for (const ModifierCase& c : cases) {
-    EXPECT_EQ(ModifierBits(c.sdl), c.bits) << std::hex << c.sdl;
-  }
+  for (const ModifierCase& c : cases) EXPECT_EQ(ModifierBits(c.sdl), c.bits) << std::hex << c.sdl;
 }
 
 }  // namespace

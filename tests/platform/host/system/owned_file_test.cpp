@@ -31,7 +31,9 @@ class OwnedFileTest : public ::testing::Test {
 };
 
 TEST_F(OwnedFileTest, GoesWhenDroppedAndStaysWhenReleased) {
-  { host::OwnedFile dropped = Make("dropped"); }
+  {
+    host::OwnedFile dropped = Make("dropped");
+  }
   host::OwnedFile kept = Make("kept");
   kept.Release();
   EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"kept"});

@@ -29,11 +29,10 @@ DetachableCall::~DetachableCall() {
     const std::lock_guard lock(progress_->mutex);
     finished = progress_->finished;
   }
-  if (finished) {
+  if (finished)
     thread_.join();
-  } else {
+  else
     thread_.detach();
-  }
 }
 
 bool DetachableCall::FinishedBy(std::chrono::steady_clock::time_point deadline) {

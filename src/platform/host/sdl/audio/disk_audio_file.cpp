@@ -27,16 +27,14 @@ int DescriptorsToLook() {
 
 void UnblockDiskAudioFile() {
   const char* named = std::getenv("SDL_DISKAUDIOFILE");
-  struct stat file {};
+  struct stat file{};
   if (stat(named != nullptr ? named : kDefaultDiskAudioFile, &file) != 0) return;
   // Without /proc there is no list of descriptors to read; asking each in turn works
   // everywhere.
   const int count = DescriptorsToLook();
   for (int fd = 0; fd < count; ++fd) {
-    struct stat open {};
-    if (fstat(fd, &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino) {
-      continue;
-    }
+    struct stat open{};
+    if (fstat(fd, &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino) continue;
     const int flags = fcntl(fd, F_GETFL);
     if (flags != -1) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   }

@@ -141,11 +141,10 @@ void SdlTonePlayer::Queue(int hz, int ms) {
   const std::vector<int16_t> samples = SynthesizeTone(hz, ms, kToneSampleRate);
   // It starts once the device's buffer takes it, after whatever is queued ahead of it.
   Clock::time_point starts = Clock::now() + buffer_;
-  if (SDL_GetQueuedAudioSize(device_) > kStaleQueueBytes) {
+  if (SDL_GetQueuedAudioSize(device_) > kStaleQueueBytes)
     SDL_ClearQueuedAudio(device_);
-  } else {
+  else
     starts = std::max(starts, sound_ends_);
-  }
   if (SDL_QueueAudio(device_, samples.data(),
                      static_cast<Uint32>(samples.size() * sizeof(int16_t))) != 0) {
     return;
@@ -156,9 +155,8 @@ void SdlTonePlayer::Queue(int hz, int ms) {
 // The queue empties when the device's buffer takes its last samples, and the buffer
 // then plays them; both are waited for until `until` at most.
 void SdlTonePlayer::PlayOut(Clock::time_point until) {
-  while (SDL_GetQueuedAudioSize(device_) > 0 && Clock::now() < until) {
+  while (SDL_GetQueuedAudioSize(device_) > 0 && Clock::now() < until)
     std::this_thread::sleep_for(kQueuePoll);
-  }
   std::this_thread::sleep_until(std::min(sound_ends_, until));
 }
 

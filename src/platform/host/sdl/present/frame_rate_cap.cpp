@@ -23,9 +23,7 @@ void FrameRateCap::Wait() {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t now = SDL_GetPerformanceCounter();
   const uint64_t due = last_ticks_ + min_interval_ticks_;
-  if (last_ticks_ != 0 && now < due) {
-    SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
-  }
+  if (last_ticks_ != 0 && now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
   last_ticks_ = SDL_GetPerformanceCounter();
 }
 

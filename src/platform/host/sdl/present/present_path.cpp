@@ -21,20 +21,17 @@ std::string Lowered(std::string text) {
 
 PathChoice FromReport(const RendererReport& report) {
   if (!report.answered) return {PresentPath::kWindowSurface, "the renderer probe did not answer"};
-  if (report.renderer.empty()) {
+  if (report.renderer.empty())
     return {PresentPath::kWindowSurface, "SDL has no renderer for this display"};
-  }
   if (report.software) {
     return {PresentPath::kWindowSurface,
             "SDL's renderer " + report.renderer + " draws in software"};
   }
-  if (report.gl_driver.empty()) {
+  if (report.gl_driver.empty())
     return {PresentPath::kGpuRenderer, "SDL's renderer " + report.renderer + " draws on a GPU"};
-  }
   const std::string driver = "the GL driver is \"" + report.gl_driver + "\"";
-  if (SoftwareGl(report.gl_driver)) {
+  if (SoftwareGl(report.gl_driver))
     return {PresentPath::kWindowSurface, driver + ", which draws in software"};
-  }
   return {PresentPath::kGpuRenderer, driver + ", a GPU"};
 }
 
@@ -54,9 +51,8 @@ std::optional<PresentPath> ForcedPresentPath(const char* setting) {
 }
 
 PathChoice ChoosePresentPath(const char* setting, const RendererReport& report) {
-  if (const std::optional<PresentPath> forced = ForcedPresentPath(setting)) {
+  if (const std::optional<PresentPath> forced = ForcedPresentPath(setting))
     return {*forced, "QUAVLIN_PRESENT=" + std::string(setting)};
-  }
   PathChoice choice = FromReport(report);
   if (setting != nullptr && *setting != '\0') {
     choice.reason = "QUAVLIN_PRESENT=" + std::string(setting) +

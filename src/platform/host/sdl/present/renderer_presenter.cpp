@@ -15,12 +15,10 @@ namespace {
 std::string NoRendererFailure(SDL_Window* window) {
   const int display = SDL_GetWindowDisplayIndex(window);
   SDL_DisplayMode mode{};
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
     return "no renderer draws into the window";
-  }
-  if (mode.format == SDL_PIXELFORMAT_UNKNOWN) {
+  if (mode.format == SDL_PIXELFORMAT_UNKNOWN)
     return "the screen has a pixel format that no renderer takes, such as 8-bit colour";
-  }
   return "the " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
          "-bit screen has no renderer that takes it";
 }

@@ -21,10 +21,8 @@ std::optional<PixelLayout> LayoutOfSdlFormat(Uint32 format) {
   if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_ISPIXELFORMAT_FOURCC(format)) return std::nullopt;
   int bits_per_pixel = 0;
   Uint32 red = 0, green = 0, blue = 0, alpha = 0;
-  if (SDL_PixelFormatEnumToMasks(format, &bits_per_pixel, &red, &green, &blue, &alpha) !=
-      SDL_TRUE) {
+  if (SDL_PixelFormatEnumToMasks(format, &bits_per_pixel, &red, &green, &blue, &alpha) != SDL_TRUE)
     return std::nullopt;
-  }
   const PixelLayout layout{SDL_BYTESPERPIXEL(format), PlaceOf(red), PlaceOf(green), PlaceOf(blue)};
   if (!layout.Supported()) return std::nullopt;
   return layout;

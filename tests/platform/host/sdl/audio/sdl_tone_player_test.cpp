@@ -122,9 +122,8 @@ TEST(SdlTonePlayer, ConsecutiveTonesReachTheDeviceWholeAndInOrder) {
     const int capacity = fcntl(read_end, F_GETPIPE_SZ);
     int held = 0;
     const Clock::time_point wait = Clock::now();
-    while (ioctl(read_end, FIONREAD, &held) == 0 && held < capacity && Took(wait).count() < 10e3) {
+    while (ioctl(read_end, FIONREAD, &held) == 0 && held < capacity && Took(wait).count() < 10e3)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     check(held >= capacity, "the pipe never filled", Took(wait).count());
     const Clock::time_point stalled = Clock::now();
     player.Play(200, 50);

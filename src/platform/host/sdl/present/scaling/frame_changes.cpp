@@ -31,9 +31,8 @@ struct Span {
 Span Differing(const uint16_t* row, const uint16_t* previous, int begin, int end) {
   Span span{end, begin};
   // Mostly they do not: then the library's compare, the fastest there is, says so.
-  if (std::memcmp(row + begin, previous + begin, (end - begin) * sizeof(uint16_t)) == 0) {
+  if (std::memcmp(row + begin, previous + begin, (end - begin) * sizeof(uint16_t)) == 0)
     return span;
-  }
   int x = begin;
   for (; x + kPixelsPerWord <= end; x += kPixelsPerWord) {
     if (const uint64_t d = Differences(row + x, previous + x)) {

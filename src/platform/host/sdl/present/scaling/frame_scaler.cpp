@@ -15,11 +15,10 @@ uint32_t FixedWeight(float weight) {
 }
 
 void FillPixels(unsigned char* row, int count, uint32_t value, int bytes) {
-  if (bytes == 4) {
+  if (bytes == 4)
     std::fill_n(reinterpret_cast<uint32_t*>(row), count, value);
-  } else {
+  else
     std::fill_n(reinterpret_cast<uint16_t*>(row), count, static_cast<uint16_t>(value));
-  }
 }
 
 unsigned char* RowOf(const ScaleTarget& target, int y) {
@@ -40,32 +39,28 @@ void FrameScaler::Prepare(const Geometry& geometry) {
   const PixelLayout& layout = geometry.layout;
 
   columns_.clear();
-  for (const pixels::AxisTap& tap : pixels::MapAxis(geometry.source_width, geometry.place.width)) {
+  for (const pixels::AxisTap& tap : pixels::MapAxis(geometry.source_width, geometry.place.width))
     columns_.emplace_back(static_cast<uint32_t>(tap.first), FixedWeight(tap.weight));
-  }
   // A row that weighs nothing is not filtered at all.
   rows_.clear();
   for (const pixels::AxisTap& tap :
        pixels::MapAxis(geometry.source_height, geometry.place.height)) {
     const uint32_t weight = FixedWeight(tap.weight);
-    if (weight == 0) {
+    if (weight == 0)
       rows_.push_back({tap.first, tap.first, 0});
-    } else if (weight == kWeightOne) {
+    else if (weight == kWeightOne)
       rows_.push_back({tap.second, tap.second, 0});
-    } else {
+    else
       rows_.push_back({tap.first, tap.second, weight});
-    }
   }
 
   // Where each channel goes: straight into its byte, or through the narrowing tables.
   bytes_as_lanes_ = layout.bytes == 4;
-  for (const ChannelPlace& channel : {layout.red, layout.green, layout.blue}) {
+  for (const ChannelPlace& channel : {layout.red, layout.green, layout.blue})
     bytes_as_lanes_ = bytes_as_lanes_ && channel.bits == 8 && channel.shift % 8 == 0;
-  }
   order_ = LaneOrder{};
-  if (bytes_as_lanes_) {
+  if (bytes_as_lanes_)
     order_ = {layout.red.shift / 8, layout.green.shift / 8, layout.blue.shift / 8};
-  }
   const auto narrowing = [](const ChannelPlace& channel) {
     std::vector<uint32_t> table(256);
     const uint32_t top = (uint32_t{1} << channel.bits) - 1;
@@ -84,9 +79,8 @@ void FrameScaler::Prepare(const Geometry& geometry) {
 }
 
 int FrameScaler::Filtered(const Frame& frame, int32_t y, int32_t keep) {
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 2; ++i)
     if (filtered_row_[i] == y) return i;
-  }
   const int victim = filtered_row_[0] == keep ? 1 : 0;
   // The source pixels that the columns being written read, and the copy past the end.
   const auto first = static_cast<int>(columns_[column_first_].index);
@@ -107,11 +101,10 @@ void FrameScaler::WriteRow(const uint32_t* lanes, int count, void* out) const {
     const uint32_t v = lanes[x];
     const uint32_t pixel = narrow_red_[v & 0xFF] | narrow_green_[(v >> 8) & 0xFF] |
                            narrow_blue_[(v >> 16) & 0xFF] | black;
-    if (layout.bytes == 4) {
+    if (layout.bytes == 4)
       static_cast<uint32_t*>(out)[x] = pixel;
-    } else {
+    else
       static_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(pixel);
-    }
   }
 }
 
@@ -147,9 +140,7 @@ PixelRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target, cons
   int row_first = 0, row_end = 0;
   for (int y = 0; y < place.height; ++y) {
     const RowTap& tap = rows_[y];
-    if (!Samples(tap.first, tap.second, tap.weight, region.y, region.y + region.height)) {
-      continue;
-    }
+    if (!Samples(tap.first, tap.second, tap.weight, region.y, region.y + region.height)) continue;
     if (row_end == 0) row_first = y;
     row_end = y + 1;
   }

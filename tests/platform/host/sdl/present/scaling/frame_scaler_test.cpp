@@ -191,7 +191,9 @@ TEST(FrameScaler, RescalingWhatChangedGivesWhatScalingEverythingWould) {
   const Picture before = RandomPicture(40, 30, 3);
   const PixelRect changes[] = {{11, 7, 5, 3},  {0, 0, 1, 1},   {39, 29, 1, 1},
                                {0, 12, 40, 2}, {20, 0, 3, 30}, {38, 5, 2, 9}};
-  const struct { int width, height; } places[] = {{103, 77}, {17, 13}, {40, 30}};
+  const struct {
+    int width, height;
+  } places[] = {{103, 77}, {17, 13}, {40, 30}};
   for (const auto& size : places) {
     const PixelRect place{2, 1, size.width, size.height};
     for (const PixelRect& change : changes) {
