@@ -47,10 +47,12 @@ struct ColumnTaps {
   size_t size() const { return first.size(); }
 };
 
-// On x86-64 both passes are also compiled for AVX2 and chosen when the program loads.
+// On x86-64 both passes are also compiled for AVX2, chosen where the processor has it.
 // They are the same float operations in the same order either way, so are their results.
-QUAVLIN_ALSO_FOR_AVX2 void FilterAcross(const Rgb8* source, const ColumnTaps& taps,
-                                        const std::array<float*, 3>& out) {
+QUAVLIN_ALSO_FOR_AVX2(void, FilterAcross,
+                      (const Rgb8* source, const ColumnTaps& taps,
+                       const std::array<float*, 3>& out),
+                      (source, taps, out)) {
   const int32_t* first = taps.first.data();
   const int32_t* second = taps.second.data();
   const float* wp = taps.weight_first.data();
@@ -65,9 +67,11 @@ QUAVLIN_ALSO_FOR_AVX2 void FilterAcross(const Rgb8* source, const ColumnTaps& ta
   }
 }
 
-QUAVLIN_ALSO_FOR_AVX2 void FilterDown(const std::array<const float*, 3>& upper,
-                                      const std::array<const float*, 3>& lower, float wu, float wl,
-                                      uint16_t* out, int32_t width) {
+QUAVLIN_ALSO_FOR_AVX2(void, FilterDown,
+                      (const std::array<const float*, 3>& upper,
+                       const std::array<const float*, 3>& lower, float wu, float wl, uint16_t* out,
+                       int32_t width),
+                      (upper, lower, wu, wl, out, width)) {
   const float *ur = upper[0], *ug = upper[1], *ub = upper[2];
   const float *lr = lower[0], *lg = lower[1], *lb = lower[2];
   for (int32_t x = 0; x < width; ++x) {

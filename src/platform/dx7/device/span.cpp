@@ -231,8 +231,8 @@ bool DepthPasses(int32_t function, uint16_t incoming, uint16_t stored) {
 SpanFunction SelectSpanFunction(const SpanKey& key, VectorWidth width) {
   if (key == kVectorKey) {
 #if QUAVLIN_X86_64
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (width == VectorWidth::kWidest && has_avx2) return &ShadeVectorRows<ShadeVectorRowsAvx2>;
+    if (width == VectorWidth::kWidest && ProcessorHasAvx2())
+      return &ShadeVectorRows<ShadeVectorRowsAvx2>;
     return &ShadeVectorRows<ShadeVectorRowsSse2>;
 #elif QUAVLIN_PORTABLE_VECTORS
     // One kernel, the widest and the narrowest alike.
