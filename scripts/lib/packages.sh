@@ -16,6 +16,7 @@
 #                     the one QUAVLIN_PROBE_PYTHON names (a test asks for its own)
 #   fuzzer            clang's libFuzzer runtime
 #   fonts:FOLDER      X core fonts in /usr/share/fonts/X11/FOLDER
+#   file:PATH         a file that no command or pkg-config names (a cross library)
 
 # shellcheck disable=SC2034 # the lists are for the scripts that source this file
 
@@ -88,6 +89,7 @@ quavlin_has() {
         [[ -e "$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a" ]]
       ;;
     fonts) compgen -G "/usr/share/fonts/X11/$name/*.pcf*" >/dev/null ;;
+    file) [[ -e "$name" ]] ;;
     *)
       echo "unknown probe $1" >&2
       return 2
@@ -210,5 +212,6 @@ quavlin_need_text() {
     python) echo "the Python module $name of ${QUAVLIN_PROBE_PYTHON:-/usr/bin/python3}" ;;
     fuzzer) echo "clang's libFuzzer runtime" ;;
     fonts) echo "the X core fonts ($name)" ;;
+    file) echo "the file $name" ;;
   esac
 }

@@ -1,0 +1,37 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix:
+# its posix thread model is the one with std::thread). The libraries are static builds
+# of Debian's own source packages that scripts/lib/windows.sh makes, each installed in a
+# folder of its own under QUAVLIN_WINDOWS_LIBRARIES; zlib is Debian's libz-mingw-w64-dev.
+# Where wine is installed, the Windows programs run here through it: ctest, test
+# discovery and the icon tool all go through CMAKE_CROSSCOMPILING_EMULATOR, with a wine
+# prefix of the build's own, so that nothing is written to ~/.wine.
+#
+#   cmake --preset windows
+#   cmake -S . -B build-windows --toolchain cmake/toolchains/mingw-w64-x86_64.cmake \
+#     -DQUAVLIN_WINDOWS_LIBRARIES=build-windows/libraries
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUAVLIN_CROSS_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUAVLIN_CROSS_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUAVLIN_CROSS_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUAVLIN_CROSS_TRIPLE}-windres)
+
+# The libraries' folders reach the checks that CMake compiles while it configures too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUAVLIN_WINDOWS_LIBRARIES)
+file(GLOB QUAVLIN_WINDOWS_LIBRARY_PREFIXES LIST_DIRECTORIES true
+     "${QUAVLIN_WINDOWS_LIBRARIES}/*/install")
+set(CMAKE_FIND_ROOT_PATH /usr/${QUAVLIN_CROSS_TRIPLE} ${QUAVLIN_WINDOWS_LIBRARY_PREFIXES})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Static libraries only: the programs ship without a DLL of their own beside them.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_USE_STATIC_LIBS ON)
+
+find_program(QUAVLIN_WINE wine)
+if(QUAVLIN_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+      WINEDEBUG=-all ${QUAVLIN_WINE})
+endif()
