@@ -26,12 +26,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static libraries only: the programs ship without a DLL of their own beside them.
+# Static libraries only, the compiler's own run time and threads among them: the
+# programs ship without a DLL of their own beside them.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(ZLIB_USE_STATIC_LIBS ON)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 find_program(QUAVLIN_WINE wine)
 if(QUAVLIN_WINE)
+  # Without wine's offers to install its own .NET and browser engine.
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
-      WINEDEBUG=-all ${QUAVLIN_WINE})
+      WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${QUAVLIN_WINE})
 endif()

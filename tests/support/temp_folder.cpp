@@ -1,18 +1,17 @@
 #include "tests/support/temp_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/host/system/fresh_folder.h"
+
 namespace support {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quavlin-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
+  std::string error;
+  path_ = host::MakeFreshFolder("quavlin-test", error);
+  if (path_.empty()) throw std::runtime_error("cannot make a test folder: " + error);
 }
 
 TempFolder::~TempFolder() {

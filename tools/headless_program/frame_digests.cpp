@@ -7,7 +7,6 @@
 //   quavlin-frame-digests --frames N --rounds R   the time per frame of each of R runs
 //                                                 and their median
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/host/system/binary_output.h"
+#include "platform/host/system/fresh_folder.h"
 #include "tools/headless_program/headless_program.h"
 
 namespace {
@@ -56,10 +57,7 @@ bool Parse(int argc, char** argv, Options& options) {
 // A fresh folder for the program's scratch pictures, removed with them at the end.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "quavlin-digests-XXXXXX");
-    if (::mkdtemp(name.data()) != nullptr) path_ = name;
-  }
+  ScratchFolder() : path_(host::MakeFreshFolder("quavlin-digests", error_)) {}
   ~ScratchFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
@@ -67,9 +65,11 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+  const std::string& error() const { return error_; }
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  std::string error_;
   std::filesystem::path path_;
 };
 
@@ -117,10 +117,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 2;
   }
+  // The digests are compared byte for byte with other builds'.
+  host::MakeStandardOutputBinary();
   const ScratchFolder folder;
   if (folder.path().empty()) {
     std::fprintf(stderr, "quavlin-frame-digests: cannot make a scratch folder: %s\n",
-                 std::strerror(errno));
+                 folder.error().c_str());
     return 1;
   }
   return options.rounds == 0 ? PrintDigests(folder.path(), options.frames)

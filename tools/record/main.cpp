@@ -26,10 +26,15 @@ std::string SignalName(int signal) {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+#ifdef _WIN32
+    case SIGBREAK:  // Ctrl+Break in the console
+      return "SIGBREAK";
+#else
     case SIGHUP:
       return "SIGHUP";
     case SIGQUIT:
       return "SIGQUIT";
+#endif
     default:
       return "signal " + std::to_string(signal);
   }
@@ -50,7 +55,7 @@ int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_po
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
   if (error) {
-    std::fprintf(stderr, "quavlin-record: cannot create %s: %s\n", options.out.c_str(),
+    std::fprintf(stderr, "quavlin-record: cannot create %s: %s\n", options.out.string().c_str(),
                  error.message().c_str());
     return kOutputError;
   }

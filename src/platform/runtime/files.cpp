@@ -1,11 +1,7 @@
 // The run time's file facilities. Paths arrive as the program writes them, with
 // backslashes; host::NativePath turns them into ours.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/host/system/native_path.h"
+#include "platform/host/system/remove_file.h"
 #include "platform/runtime/application.h"
 #include "platform/runtime/error.h"
 
@@ -21,14 +17,13 @@ void Application::SavePicture(const Picture& picture, const std::string& path) {
 
 void Application::Kill(const std::string& path) {
   const std::filesystem::path native = NativePath(path);
-  struct stat info{};
-  // lstat: a link is deleted itself, never what it points at.
-  const bool found = ::lstat(native.c_str(), &info) == 0;
-  if (!found && errno == ENOENT) Raise(Error::kFileNotFound);
-  if (!found || S_ISDIR(info.st_mode)) Raise(Error::kPathFileAccess);
-  if (::unlink(native.c_str()) != 0) {
-    if (errno == ENOENT) Raise(Error::kFileNotFound);
-    Raise(Error::kPathFileAccess);
+  switch (host::RemoveFile(native)) {
+    case host::RemoveOutcome::kRemoved:
+      break;
+    case host::RemoveOutcome::kNotFound:
+      Raise(Error::kFileNotFound);
+    case host::RemoveOutcome::kRefused:
+      Raise(Error::kPathFileAccess);
   }
   scratch_.Deleted(native);
 }

@@ -1,11 +1,10 @@
 #include "platform/runtime/scratch_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/host/system/new_file.h"
+#include "platform/host/system/remove_file.h"
 #include "platform/runtime/error.h"
 
 namespace runtime {
@@ -19,7 +18,7 @@ constexpr std::chrono::seconds kPatience{5};
 // words say what to do about it.
 std::string WhyNotSaved(const std::filesystem::path& path, const std::string& error) {
   std::string why = "cannot write the scratch picture " + path.string() + ": " + error;
-  if (::access(path.parent_path().c_str(), W_OK) != 0) {
+  if (!host::FolderIsWritable(path.parent_path())) {
     why +=
         "; the program's folder must be writable: install it under a prefix you own, "
         "such as ~/.local";

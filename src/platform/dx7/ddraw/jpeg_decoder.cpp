@@ -1,10 +1,5 @@
 #include "platform/dx7/ddraw/jpeg_decoder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -15,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/dx7/ddraw/surface_request.h"
+#include "platform/host/system/read_file.h"
 
 namespace dx7::ddraw {
 namespace {
@@ -37,40 +33,20 @@ void JumpOnWarning(j_common_ptr info, int level) {
   if (level < 0) JumpOnError(info);
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
+Status ReadPictureFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  switch (host::ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
+    case host::ReadOutcome::kRead:
+      return Status::Ok;
+    case host::ReadOutcome::kLink:
+      return Status::LinkNotFollowed;
+    case host::ReadOutcome::kNotAFile:
+      return Status::NotAPicture;
+    case host::ReadOutcome::kTooLarge:
+      return Status::PictureTooLarge;
+    case host::ReadOutcome::kNotFound:
+      break;
   }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-Status ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  // O_NOFOLLOW: a link planted under the picture's name must not redirect the read.
-  // O_NONBLOCK: opening a FIFO planted there must not hang; it is refused below.
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) return errno == ELOOP ? Status::LinkNotFollowed : Status::FileNotFound;
-  struct stat info{};
-  if (fstat(file.get(), &info) != 0) return Status::FileNotFound;
-  if (!S_ISREG(info.st_mode)) return Status::NotAPicture;
-  if (info.st_size > kMaxPictureFileBytes) return Status::PictureTooLarge;
-  bytes.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Status::FileNotFound;
-    if (got == 0) break;  // shrank while being read: what is there gets decoded
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
-  return Status::Ok;
+  return Status::FileNotFound;
 }
 
 Status CheckHeader(const jpeg_decompress_struct& info) {
@@ -92,7 +68,7 @@ Status CheckHeader(const jpeg_decompress_struct& info) {
 
 Status DecodeJpegFile(const std::filesystem::path& path, RgbPicture& picture) {
   std::vector<uint8_t> bytes;
-  if (const Status read = ReadWholeFile(path, bytes); Failed(read)) return read;
+  if (const Status read = ReadPictureFile(path, bytes); Failed(read)) return read;
   return DecodeJpeg(bytes, picture);
 }
 

@@ -36,6 +36,8 @@ FolderLock::Outcome FolderLock::Acquire(const std::filesystem::path& folder,
   return Outcome::kLocked;
 }
 
+bool FolderLock::held() const { return fd_ >= 0; }
+
 void FolderLock::Release() {
   if (fd_ >= 0) ::close(fd_);  // closing the last descriptor drops the lock
   fd_ = -1;

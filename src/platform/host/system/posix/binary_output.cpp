@@ -1,0 +1,7 @@
+#include "platform/host/system/binary_output.h"
+
+namespace host {
+
+void MakeStandardOutputBinary() {}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// Deleting a file by name, and asking whether a folder takes new files.
+#pragma once
+
+#include <filesystem>
+
+namespace host {
+
+enum class RemoveOutcome { kRemoved, kNotFound, kRefused };
+
+// Deletes the file at `path`; a link is deleted itself, never what it points at.
+// kRefused for a folder, and wherever the system will not (no right to, in use).
+RemoveOutcome RemoveFile(const std::filesystem::path& path);
+
+// Whether this process may create files in `folder`, as far as the system says so
+// before trying.
+bool FolderIsWritable(const std::filesystem::path& folder);
+
+}  // namespace host
