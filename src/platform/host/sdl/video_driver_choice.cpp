@@ -25,6 +25,11 @@ VideoDriverChoice ChooseVideoDrivers(const DisplayEnvironment& environment) {
             "the video driver SDL_VIDEODRIVER names (" + Quoted(environment.video_driver) +
                 ") does not start"};
   }
+#ifdef _WIN32
+  // The desktop is Windows' own: wine, for one, hands Linux's DISPLAY on to its
+  // programs, which name nothing here.
+  return {"windows", true, "cannot open the Windows desktop"};
+#endif
   const bool x_named = Named(environment.x_display);
   const bool wayland_named = Named(environment.wayland_display);
   if (!x_named && !wayland_named) {

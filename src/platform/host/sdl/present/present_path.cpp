@@ -9,9 +9,11 @@ namespace host {
 namespace {
 
 // Mesa's software rasterisers (llvmpipe, softpipe, the old swrast, "Software
-// Rasterizer"), Windows' Basic Render Driver and Google's SwiftShader.
+// Rasterizer"), Windows' Basic Render Driver and its GL 1.1 of old ("GDI Generic"), and
+// Google's SwiftShader.
 constexpr const char* kSoftwareGlNames[] = {
-    "llvmpipe", "softpipe", "swrast", "software rasterizer", "basic render driver", "swiftshader"};
+    "llvmpipe",    "softpipe",   "swrast", "software rasterizer", "basic render driver",
+    "gdi generic", "swiftshader"};
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),

@@ -1,7 +1,6 @@
 #include "platform/host/sdl/present/renderer_probe.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/sdl/present/describe_renderer.h"
 #include "platform/host/system/process.h"
 
 #ifdef __linux__
@@ -29,28 +29,6 @@ constexpr int kParentSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
 // How often the wait looks at the termination signal.
 constexpr std::chrono::milliseconds kPollSlice{50};
 
-std::string OneLine(const char* text) {
-  std::string line = text == nullptr ? "" : text;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  return line;
-}
-
-RendererReport DescribeRenderer(SDL_Renderer* renderer) {
-  RendererReport report;
-  report.answered = true;
-  SDL_RendererInfo info{};
-  if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return report;
-  report.renderer = OneLine(info.name);
-  report.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  // SDL's GL renderers leave their context current once made.
-  if (SDL_GL_GetCurrentContext() != nullptr) {
-    using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-      report.gl_driver = OneLine(reinterpret_cast<const char*>(get(GL_RENDERER)));
-  }
-  return report;
-}
-
 // Three lines: the renderer, 1 or 0 for software, the GL driver.
 std::string Serialized(const RendererReport& report) {
   return report.renderer + '\n' + (report.software ? '1' : '0') + '\n' + report.gl_driver + '\n';
@@ -58,8 +36,9 @@ std::string Serialized(const RendererReport& report) {
 
 std::optional<RendererReport> Parsed(const std::string& text) {
   const size_t first = text.find('\n');
-  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n')
+  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n') {
     return std::nullopt;
+  }
   const size_t last = text.find('\n', first + 3);
   if (last == std::string::npos || last + 1 != text.size()) return std::nullopt;
   RendererReport report;
@@ -78,8 +57,9 @@ std::optional<RendererReport> Parsed(const std::string& text) {
   if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
   SDL_Renderer* renderer = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN))
+    if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
       renderer = SDL_CreateRenderer(window, -1, 0);
+    }
   }
   const std::string text = Serialized(DescribeRenderer(renderer));
   for (size_t written = 0; written < text.size();) {
@@ -129,12 +109,13 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
     }
     char chunk[512];
     const ssize_t n = read(from_child_, chunk, sizeof chunk);
-    if (n > 0)
+    if (n > 0) {
       text.append(chunk, static_cast<size_t>(n));
-    else if (n == 0)
+    } else if (n == 0) {
       ended = true;
-    else if (errno != EINTR)
+    } else if (errno != EINTR) {
       break;
+    }
   }
   Reap();
   if (!ended) return {};

@@ -2,14 +2,17 @@
 // without paying for it in this process: a GL driver, once loaded, holds on to its
 // memory (llvmpipe: some 80 MB, well over what the whole demo needs otherwise). A child
 // process, forked before this process starts SDL's video, opens the display itself,
-// makes a renderer for a hidden window, reports and exits.
+// makes a renderer for a hidden window, reports and exits. On Windows the probe asks in
+// this process instead (renderer_probe_windows.cpp).
 //
 // The child says nothing on stderr (a GL driver that does not load complains there) and
 // dies with this process. A probe that has not answered by its deadline, or by a
 // termination signal, is killed and counts as no answer.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <chrono>
 
@@ -31,10 +34,12 @@ class RendererProbe {
   RendererReport Report(std::chrono::milliseconds timeout);
 
  private:
+#ifndef _WIN32
   void Reap();
 
   pid_t child_ = -1;
   int from_child_ = -1;
+#endif
 };
 
 }  // namespace host
