@@ -1,13 +1,16 @@
 // quavlin-make-icons FOLDER: the window's own icon, as the program's form carries it, in
 // the layout of an icon theme: FOLDER/32x32/apps/quavlin.png and FOLDER/16x16/apps/...
-// The build runs it, so that the installed icon is the one the window shows.
+// quavlin-make-icons --ico FILE: the same as a Windows icon file, for the program's
+// resources. The build runs it, so that the installed icon is the one the window shows.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "app/form_main_pictures.h"
+#include "platform/host/system/new_file.h"
 #include "platform/runtime/application.h"
+#include "tools/icon/ico_file.h"
 #include "tools/record/png_writer.h"
 
 namespace {
@@ -35,8 +38,9 @@ std::string WriteIcon(const std::filesystem::path& theme, const host::IconPixels
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quavlin-make-icons FOLDER\n");
+  const bool ico = argc == 3 && std::string(argv[1]) == "--ico";
+  if (argc != 2 && !ico) {
+    std::fprintf(stderr, "usage: quavlin-make-icons FOLDER | --ico FILE\n");
     return 2;
   }
   runtime::FormDesign design;
@@ -45,6 +49,14 @@ int main(int argc, char** argv) {
   if (look.icon.empty()) {
     std::fprintf(stderr, "quavlin-make-icons: the form's icon has no image\n");
     return 1;
+  }
+  if (ico) {
+    if (const std::string failure = host::WriteWholeFile(argv[2], icon::IcoFile(look.icon));
+        !failure.empty()) {
+      std::fprintf(stderr, "quavlin-make-icons: cannot write %s: %s\n", argv[2], failure.c_str());
+      return 1;
+    }
+    return 0;
   }
   for (const host::IconPixels& image : look.icon) {
     if (const std::string failure = WriteIcon(argv[1], image); !failure.empty()) {
