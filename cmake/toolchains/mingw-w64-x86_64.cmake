@@ -34,7 +34,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 find_program(QUAVLIN_WINE wine)
 if(QUAVLIN_WINE)
-  # Without wine's offers to install its own .NET and browser engine.
+  # Kept in the cache, where scripts/lib/windows.sh and the native build's tests of this
+  # build's programs read it. Without wine's offers to install its own .NET and browser
+  # engine.
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
-      WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${QUAVLIN_WINE})
+      WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${QUAVLIN_WINE}
+      CACHE STRING "How this machine runs the build's programs: wine, with a prefix of the build's own")
 endif()

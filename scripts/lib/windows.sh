@@ -9,13 +9,14 @@
 QUAVLIN_WINDOWS_BUILD="$QUAVLIN_ROOT/build-windows"
 QUAVLIN_WINDOWS_LIBRARIES="$QUAVLIN_WINDOWS_BUILD/libraries"
 
-# The compiler with posix threads (std::thread), the resource compiler and objdump that
-# come with it, Debian's zlib for mingw, nasm for libjpeg-turbo's SIMD kernels, and
+# The compiler with posix threads (std::thread), its binary tools (the resource
+# compiler, strip), Debian's zlib for mingw, nasm for libjpeg-turbo's SIMD kernels, and
 # wine (its 64-bit loader is a package of its own). The native development packages name
 # the versions to build.
 QUAVLIN_WINDOWS_NEEDS=(
   "g++-mingw-w64-x86-64-posix command:x86_64-w64-mingw32-g++-posix"
   "libz-mingw-w64-dev file:/usr/x86_64-w64-mingw32/lib/libz.a" "nasm command:nasm"
+  "binutils-mingw-w64-x86-64 command:x86_64-w64-mingw32-strip"
   "wine command:wine" "wine64 file:/usr/lib/wine/wine64"
   "${QUAVLIN_DEBIAN_SOURCE_NEEDS[@]}" "patch command:patch" "cmake command:cmake"
   "ninja-build command:ninja"
@@ -106,4 +107,49 @@ quavlin_windows_build_libraries() {
   done < <(quavlin_windows_libraries)
   # The private lists are tens of megabytes.
   rm -rf "$apt"
+}
+
+# quavlin_windows_wine PROGRAM ARGUMENT...: runs a program of the Windows build under
+# wine as its tests do, with the build's own prefix.
+quavlin_windows_wine() {
+  local emulator
+  emulator="$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' \
+    "$QUAVLIN_WINDOWS_BUILD/CMakeCache.txt")"
+  if [[ -z "$emulator" ]]; then
+    echo "The Windows build has no wine to run its programs with" >&2
+    return 1
+  fi
+  local IFS=';'
+  # shellcheck disable=SC2206 # a CMake list
+  local command=($emulator)
+  unset IFS
+  "${command[@]}" "$@"
+}
+
+# Copies the two programs and the README into $QUAVLIN_WINDOWS_BUILD/dist, anew, and
+# zips them beside it.
+quavlin_windows_dist() {
+  local dist="$QUAVLIN_WINDOWS_BUILD/dist" zip="$QUAVLIN_WINDOWS_BUILD/quavlin-windows.zip"
+  rm -rf "$dist" "$zip"
+  mkdir -p "$dist"
+  # Without their symbols, which only a debugger reads: the build's own copies keep them.
+  local program
+  for program in src/bin/quavlin.exe tools/record/quavlin-record.exe; do
+    x86_64-w64-mingw32-strip -o "$dist/${program##*/}" "$QUAVLIN_WINDOWS_BUILD/$program"
+  done
+  # The README's lines as Windows' Notepad of old expects them.
+  sed 's/$/\r/' "$QUAVLIN_ROOT/desktop/windows/README.txt" >"$dist/README.txt"
+  # The files at the top of the archive: Windows unpacks them into a folder named after it.
+  (cd "$dist" && cmake -E tar cf "$zip" --format=zip quavlin.exe quavlin-record.exe README.txt)
+  echo "The Windows programs are in $dist, zipped as $zip" >&2
+}
+
+# Builds the Windows programs and holds them, under wine, to this machine's Release
+# build's: every frame's digest and tone, and a recording.
+quavlin_check_windows() {
+  quavlin_windows_build_libraries
+  quavlin_build windows -- quavlin_frame_digests quavlin-record
+  quavlin_build release -DQUAVLIN_WINDOWS_BUILD="$QUAVLIN_WINDOWS_BUILD" -- \
+    quavlin_frame_digests quavlin-record
+  quavlin_ctest wine
 }

@@ -21,7 +21,8 @@ SKIP = 77
 FAILED = 1
 LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib")
 # The files of scripts/lib that list the needs the tests ask about.
-NEED_LISTS = ("packages.sh", "build.sh", "web.sh", "cross.sh")
+NEED_LISTS = (
+    "packages.sh", "build.sh", "debian_source.sh", "web.sh", "cross.sh", "windows.sh")
 
 
 class Unmet(Exception):
