@@ -144,11 +144,14 @@ quavlin_windows_dist() {
   echo "The Windows programs are in $dist, zipped as $zip" >&2
 }
 
-# Builds the Windows programs and holds them, under wine, to this machine's Release
-# build's: every frame's digest and tone, and a recording.
+# Builds the whole tree for Windows and runs its unit tests under wine; then holds the
+# Windows programs, under wine, to this machine's Release build's: every frame's digest
+# and tone, and a recording.
 quavlin_check_windows() {
   quavlin_windows_build_libraries
-  quavlin_build windows -- quavlin_frame_digests quavlin-record
+  quavlin_build windows
+  quavlin_windows_check_headers "$QUAVLIN_WINDOWS_BUILD" "The Windows build"
+  quavlin_ctest windows
   quavlin_build release -DQUAVLIN_WINDOWS_BUILD="$QUAVLIN_WINDOWS_BUILD" -- \
     quavlin_frame_digests quavlin-record
   quavlin_ctest wine

@@ -6,14 +6,19 @@
 
 #include "app/form_main_pictures.h"
 #include "platform/host/system/native_path.h"
+#include "platform/host/system/remove_file.h"
 #include "tests/support/program_run.h"
+#include "tests/support/system_limits.h"
 
 namespace program_test {
 namespace {
 
 using dx7::Status;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,16 +83,23 @@ TEST(Pictures, AnUnwritableFolderEndsStartUpAtTheFirstSave) {
   support::TempFolder parent;
   ProgramRun run(parent.path() / "missing");
   EXPECT_EQ(run.RunFrames(1), 1);
-  EXPECT_EQ(run.stderr_text,
-            "Run-time error '75': Path/File access error (cannot write the scratch picture " +
-                (parent.path() / "missing" / "back.jpg").string() +
-                ": No such file or directory; the program's folder must be writable: install it "
-                "under a prefix you own, such as ~/.local)\n");
+  const std::string before =
+      "Run-time error '75': Path/File access error (cannot write the scratch picture " +
+      (parent.path() / "missing" / "back.jpg").string() + ": ";
+  const std::string after = std::string("; the program's folder must be writable: ") +
+                            host::WritableFolderAdvice() + ")\n";
+#ifdef _WIN32
+  // The system's words for a missing folder are not the same in every Windows, nor wine's.
+  EXPECT_THAT(run.stderr_text, AllOf(StartsWith(before), EndsWith(after)));
+#else
+  EXPECT_EQ(run.stderr_text, before + "No such file or directory" + after);
+#endif
   EXPECT_THAT(run.factory.Calls("CreateSurfaceFromFile"), IsEmpty());
   EXPECT_EQ(run.LastCall().operation, "CreateDevice");
 }
 
 TEST(Pictures, AScratchFileRemovedBeforeItsLoadEndsStartUp) {
+  SKIP_UNDER_WINE_WHERE_A_DELETED_NAME_STAYS();
   ProgramRun run;
   run.factory.OnCall([&](const support::Call& call) {
     if (call.operation == "CreateSurfaceFromFile" && LoadedFile(call) == "1.jpg")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/host/system/native_path.h"
 #include "platform/host/system/new_file.h"
 #include "platform/host/system/remove_file.h"
 #include "platform/runtime/error.h"
@@ -17,11 +18,10 @@ constexpr std::chrono::seconds kPatience{5};
 // An installed copy in a folder its user cannot write meets this at every start: the
 // words say what to do about it.
 std::string WhyNotSaved(const std::filesystem::path& path, const std::string& error) {
-  std::string why = "cannot write the scratch picture " + path.string() + ": " + error;
+  std::string why = "cannot write the scratch picture " + host::Utf8Text(path) + ": " + error;
   if (!host::FolderIsWritable(path.parent_path())) {
-    why +=
-        "; the program's folder must be writable: install it under a prefix you own, "
-        "such as ~/.local";
+    why += "; the program's folder must be writable: ";
+    why += host::WritableFolderAdvice();
   }
   return why;
 }

@@ -225,7 +225,11 @@ TEST(ApplicationPath, IsTheExecutablesFolderUnlessTheHostIsToldOtherwise) {
   host::HeadlessHost host;
   const std::filesystem::path folder = Application(host).Path();
   EXPECT_TRUE(folder.is_absolute());
+#ifdef _WIN32
+  EXPECT_TRUE(std::filesystem::exists(folder / "runtime_tests.exe"));
+#else
   EXPECT_TRUE(std::filesystem::exists(folder / "runtime_tests"));
+#endif
 }
 
 }  // namespace

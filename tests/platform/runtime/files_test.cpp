@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,8 @@
 #include "platform/runtime/application.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/picture.h"
+#include "tests/support/system_limits.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -49,20 +53,17 @@ int ErrorNumberOf(const std::function<void()>& action) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quavlin-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    host_.SetProgramFolder(folder_);
-  }
+  void SetUp() override { host_.SetProgramFolder(folder_); }
   void TearDown() override {
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
   }
   // The program's own spelling: folder, backslash, name.
   std::string ProgramPath(const std::string& name) const { return folder_.string() + "\\" + name; }
 
-  fs::path folder_;
+  // Removed after the run time below, which may still hold its scratch pictures open: a
+  // folder with open files in it cannot be removed on Windows.
+  support::TempFolder temp_;
+  const fs::path folder_ = temp_.path();
   host::HeadlessHost host_;
   runtime::Application app_{host_};
   // Bytes a text-mode write or a re-encoding would change.
@@ -83,6 +84,7 @@ TEST_F(FilesTest, SavePictureReplacesAnExistingFile) {
 }
 
 TEST_F(FilesTest, SavePictureReplacesAPlantedLinkWithoutWritingThroughIt) {
+  SKIP_WHERE_NO_SYMBOLIC_LINKS();
   const fs::path victim = folder_ / "victim";
   WriteText(victim, "precious");
   fs::create_symlink(victim, folder_ / "2.jpg");
@@ -111,6 +113,7 @@ TEST_F(FilesTest, KillDeletesTheFileAndThenReportsItGone) {
 }
 
 TEST_F(FilesTest, KillDeletesALinkNotItsTarget) {
+  SKIP_WHERE_NO_SYMBOLIC_LINKS();
   WriteText(folder_ / "target", "kept");
   fs::create_symlink(folder_ / "target", folder_ / "6.jpg");
   app_.Kill(ProgramPath("6.jpg"));
@@ -124,7 +127,11 @@ TEST_F(FilesTest, KillFailsWith75OnADirectory) {
 }
 
 TEST_F(FilesTest, KillFailsWith75InAFolderItCannotWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows folder's read-only attribute does not keep its files";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only folder";
+#endif
   WriteText(folder_ / "1.jpg", "x");
   fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("1.jpg")); }), 75);
@@ -133,6 +140,7 @@ TEST_F(FilesTest, KillFailsWith75InAFolderItCannotWrite) {
 // The pictures the program saved and did not delete go when the run does, on every
 // path; a file somebody else has put at the name since stays.
 TEST_F(FilesTest, ScratchPicturesLeftBehindAreRemovedWithTheRunTimeAndNothingElse) {
+  SKIP_UNDER_WINE_WHERE_A_DELETED_NAME_STAYS();
   {
     runtime::Application app(host_);
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})

@@ -15,4 +15,8 @@ RemoveOutcome RemoveFile(const std::filesystem::path& path);
 // before trying.
 bool FolderIsWritable(const std::filesystem::path& folder);
 
+// Where on this system to keep a program that writes into its own folder, for the user
+// whose copy cannot.
+const char* WritableFolderAdvice();
+
 }  // namespace host

@@ -1,6 +1,8 @@
 // Surfaces made from picture files: their size, their colours, the texture the program
 // asks for, and every way a file can be wrong.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -145,28 +147,35 @@ TEST_F(PictureFileTest, BadFilesFailByName) {
              'R',  0,   0,   0,   16,   0,    0,    0,    16, 8, 2, 0,  0,   0});
   WriteFile(NativeFile("badlength.jpg"), WithFrameHeader(jpeg_, 2, {0x00, 0x02}));
   WriteFile(NativeFile("real.jpg"), jpeg_);
-  std::filesystem::create_symlink(NativeFile("real.jpg"), NativeFile("link.jpg"));
   std::filesystem::create_directory(NativeFile("folder.jpg"));
-  ASSERT_EQ(mkfifo(NativeFile("fifo.jpg").c_str(), 0600), 0);
 
   struct Case {
     std::string name;
     Status expected;
   };
-  for (const Case& c : std::vector<Case>{
-           {"missing.jpg", Status::FileNotFound},
-           {"text.jpg", Status::NotAPicture},
-           {"empty.jpg", Status::NotAPicture},
-           {"half.jpg", Status::CorruptPicture},
-           {"noend.jpg", Status::CorruptPicture},
-           {"huge.jpg", Status::PictureTooLarge},   // 9000 x 9000
-           {"giant.jpg", Status::PictureTooLarge},  // 60000 x 60000
-           {"png.jpg", Status::NotAPicture},
-           {"badlength.jpg", Status::CorruptPicture},
-           {"link.jpg", Status::LinkNotFollowed},
-           {"folder.jpg", Status::NotAPicture},
-           {"fifo.jpg", Status::NotAPicture},
-       }) {
+  // clang-format off
+  std::vector<Case> cases{
+      {"missing.jpg", Status::FileNotFound},
+      {"text.jpg", Status::NotAPicture},
+      {"empty.jpg", Status::NotAPicture},
+      {"half.jpg", Status::CorruptPicture},
+      {"noend.jpg", Status::CorruptPicture},
+      {"huge.jpg", Status::PictureTooLarge},   // 9000 x 9000
+      {"giant.jpg", Status::PictureTooLarge},  // 60000 x 60000
+      {"png.jpg", Status::NotAPicture},
+      {"badlength.jpg", Status::CorruptPicture},
+      {"folder.jpg", Status::NotAPicture},
+  };
+  // clang-format on
+  // Links and FIFOs are made by POSIX calls (GCC 12's C++ library cannot make a link on
+  // Windows, and Windows has no FIFO at a file's name).
+#ifndef _WIN32
+  std::filesystem::create_symlink(NativeFile("real.jpg"), NativeFile("link.jpg"));
+  ASSERT_EQ(mkfifo(NativeFile("fifo.jpg").c_str(), 0600), 0);
+  cases.push_back({"link.jpg", Status::LinkNotFollowed});
+  cases.push_back({"fifo.jpg", Status::NotAPicture});
+#endif
+  for (const Case& c : cases) {
     SurfacePtr surface;
     EXPECT_EQ(Load(c.name, {}, surface), c.expected) << c.name;
     EXPECT_FALSE(surface) << c.name;

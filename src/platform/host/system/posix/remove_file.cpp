@@ -22,4 +22,6 @@ bool FolderIsWritable(const std::filesystem::path& folder) {
   return ::access(folder.c_str(), W_OK) == 0;
 }
 
+const char* WritableFolderAdvice() { return "install it under a prefix you own, such as ~/.local"; }
+
 }  // namespace host

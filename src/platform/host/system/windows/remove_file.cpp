@@ -29,4 +29,8 @@ bool FolderIsWritable(const std::filesystem::path& folder) {
   return ::_waccess(folder.c_str(), kWrite) == 0;
 }
 
+const char* WritableFolderAdvice() {
+  return "keep it in a folder of your own, not under Program Files";
+}
+
 }  // namespace host
