@@ -23,7 +23,8 @@ CASE is one of:
 
 Every case copies the program into a folder of its own and checks that nothing but the
 program is left there. Sound goes to SDL's dummy driver: wine has no null sound device.
-Exit status 0 is a pass, 1 a failure, 77 a skip (tools missing).
+Exit status 0 is a pass, 1 a failure, 77 a skip (what it needs missing, outside a
+checking run: harness.needs).
 """
 
 import os
@@ -34,13 +35,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import needs
+from harness.checks import Failure, check
+from harness.display import VirtualDisplay
+from harness.images import Picture
+from harness.processes import read_file, stop
 
-from checks import Failure, check  # noqa: E402
-from xdisplay import VirtualDisplay, read_file, stop  # noqa: E402
-
-SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "import", "convert", "xwininfo")
 SCREEN = (1280, 720)
 PLACE = (160, 0, 960, 720)  # the 4:3 picture on that screen: x, y, width, height
 USAGE = "usage: quavlin [--windowed] [--display N] [--help] [--version]"
@@ -140,7 +140,10 @@ def check_full_screen(display, program):
     check(lines and "presents through the window's surface" in lines[0],
           f"the verbose display line does not name the window's surface:\n{program.stderr()}")
     time.sleep(FRAMES_RUN_S)
-    shot = display.screenshot(os.path.join(os.path.dirname(program.errors), "shot.ppm"))
+    try:
+        shot = Picture.grab(display.name)
+    except OSError as error:
+        raise Failure(f"could not grab the screen of {display.name}: {error}")
     x, y, width, height = PLACE
     check(is_black(shot.area(0, 0, x, SCREEN[1])), "the left bar is not black")
     check(is_black(shot.area(x + width, 0, SCREEN[0] - x - width, SCREEN[1])),
@@ -233,10 +236,10 @@ def main():
         sys.exit(__doc__)
     binary, prefix, case = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     emulator = sys.argv[4:]
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if case != "command-line" and missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIP
+    try:
+        needs.require("wine", *(() if case == "command-line" else VirtualDisplay.NEEDS))
+    except needs.Unmet as unmet:
+        return needs.cannot_run(case, unmet)
     if not os.path.isdir(prefix):
         print(f"FAILED ({case}): no wine prefix at {prefix} (the Windows build's tests make it)",
               file=sys.stderr)
