@@ -120,17 +120,4 @@ OwnedFile NewFile::Commit() {
   return std::move(owned_);
 }
 
-std::string NewFile::CommitAndKeep() {
-  OwnedFile written = Commit();
-  if (!written) return error();
-  written.Release();
-  return {};
-}
-
-std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  NewFile file(path);
-  file.Write(bytes);
-  return file.CommitAndKeep();
-}
-
 }  // namespace host
