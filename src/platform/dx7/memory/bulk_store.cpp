@@ -13,7 +13,7 @@ namespace {
 
 // Through the cache: the C library's memset where both bytes of the value agree (black,
 // the farthest depth), else wide stores.
-QUAVLIN_ALSO_FOR_AVX2(void, CachedFill, (uint16_t * begin, size_t count, uint16_t value),
+QUAVLIN_ALSO_FOR_AVX2(void, CachedFill, (uint16_t* begin, size_t count, uint16_t value),
                       (begin, count, value)) {
   if ((value >> 8) == (value & 255))
     std::memset(begin, value & 255, count * sizeof value);

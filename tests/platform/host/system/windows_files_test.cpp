@@ -66,11 +66,10 @@ TEST(WindowsNewFile, WhatStandsAtTheNameIsReplacedOrKeptWhole) {
       EXPECT_EQ(ReadText(path), std::string(kBytes.begin(), kBytes.end())) << c.name;
     } else {
       EXPECT_TRUE(may_fail) << c.name << ": " << failure;
-      if (c.standing == Standing::kFolder) {
+      if (c.standing == Standing::kFolder)
         EXPECT_TRUE(fs::is_directory(path)) << c.name;
-      } else {
+      else
         EXPECT_EQ(ReadText(path), "old") << c.name;
-      }
     }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"back.jpg"})
         << c.name << ": no temporary left beside it";

@@ -27,9 +27,8 @@ RendererReport DescribeRenderer(SDL_Renderer* renderer) {
   // SDL's GL renderers leave their context current once made.
   if (SDL_GL_GetCurrentContext() != nullptr) {
     using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
       report.gl_driver = OneLine(reinterpret_cast<const char*>(get(GL_RENDERER)));
-    }
   }
   return report;
 }

@@ -36,9 +36,8 @@ std::string Serialized(const RendererReport& report) {
 
 std::optional<RendererReport> Parsed(const std::string& text) {
   const size_t first = text.find('\n');
-  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n') {
+  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n')
     return std::nullopt;
-  }
   const size_t last = text.find('\n', first + 3);
   if (last == std::string::npos || last + 1 != text.size()) return std::nullopt;
   RendererReport report;
@@ -57,9 +56,8 @@ std::optional<RendererReport> Parsed(const std::string& text) {
   if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
   SDL_Renderer* renderer = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN))
       renderer = SDL_CreateRenderer(window, -1, 0);
-    }
   }
   const std::string text = Serialized(DescribeRenderer(renderer));
   for (size_t written = 0; written < text.size();) {
@@ -109,13 +107,12 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
     }
     char chunk[512];
     const ssize_t n = read(from_child_, chunk, sizeof chunk);
-    if (n > 0) {
+    if (n > 0)
       text.append(chunk, static_cast<size_t>(n));
-    } else if (n == 0) {
+    else if (n == 0)
       ended = true;
-    } else if (errno != EINTR) {
+    else if (errno != EINTR)
       break;
-    }
   }
   Reap();
   if (!ended) return {};

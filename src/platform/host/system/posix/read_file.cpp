@@ -32,7 +32,7 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, uintmax_t max_bytes
   // O_NONBLOCK: opening a FIFO planted there must not hang; it is refused below.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return errno == ELOOP ? ReadOutcome::kLink : ReadOutcome::kNotFound;
-  struct stat info {};
+  struct stat info{};
   if (::fstat(file.get(), &info) != 0) return ReadOutcome::kNotFound;
   if (!S_ISREG(info.st_mode)) return ReadOutcome::kNotAFile;
   if (static_cast<uintmax_t>(info.st_size) > max_bytes) return ReadOutcome::kTooLarge;

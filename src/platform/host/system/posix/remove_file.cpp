@@ -8,7 +8,7 @@
 namespace host {
 
 RemoveOutcome RemoveFile(const std::filesystem::path& path) {
-  struct stat info {};
+  struct stat info{};
   // lstat: a link is deleted itself, never what it points at.
   if (::lstat(path.c_str(), &info) != 0)
     return errno == ENOENT ? RemoveOutcome::kNotFound : RemoveOutcome::kRefused;
