@@ -23,6 +23,8 @@ import subprocess
 import sys
 import tempfile
 import time
+from dataclasses import dataclass
+from typing import Callable
 
 from harness import needs
 from harness.display import VirtualDisplay
@@ -188,51 +190,88 @@ def sanitized(binary):
         return b"__asan_init" in file.read()
 
 
-def main(title, cases):
-    """cases: (name, binary, run), binary "demo" or "record"; a demo case needs the
-    virtual display's programs unless its run has needs_x = False, and its program folder is named run.folder_name
-    where that is set. A run(case, tools) returns ((status, message), (expected status,
-    expected message, a tuple of them, or None for any message that is not a run-time
-    error, expected leftovers)), or (None, reason) to skip for a reason that no install
-    helps; it raises needs.Unmet (needs.require) for a tool it lacks."""
+@dataclass(frozen=True)
+class Expected:
+    """What a case must end with: its exit status, its message (one string, a tuple of
+    acceptable ones, or None for any message that is not a run-time error), and what is
+    left in the program folder (Case.left)."""
+    status: object
+    message: object = None
+    left: tuple = ()
+
+    def met_by(self, status, message, left):
+        if status != self.status or left != list(self.left) or PROBLEM in message:
+            return False
+        if self.message is None:
+            return "Run-time error" not in message
+        if isinstance(self.message, tuple):
+            return message in self.message
+        return message == self.message
+
+
+@dataclass(frozen=True)
+class Result:
+    """What a case ran into: the exit status (or words such as "still running") and the
+    message, beside what it should have been."""
+    status: object
+    message: str
+    expected: Expected
+
+
+@dataclass(frozen=True)
+class Skipped:
+    """A case that cannot run here for a reason that no install helps; for a tool it
+    lacks, a run raises needs.Unmet (needs.require) instead."""
+    reason: str
+
+
+@dataclass(frozen=True)
+class Row:
+    """One case of a table: `run(case, tools)` gives a Result, or Skipped. A demo row
+    needs the virtual display's programs unless it does not need_x; its program folder
+    is named folder_name."""
+    name: str
+    binary: str  # "demo" or "record"
+    run: Callable
+    needs_x: bool = True
+    folder_name: str = "program"
+
+
+def main(title, rows):
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     tools = {"demo": os.path.abspath(sys.argv[1]), "record": os.path.abspath(sys.argv[2]),
              "shim": os.path.abspath(sys.argv[3])}
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    rows, failures = [], 0
+    lines, failures = [], 0
     with tempfile.TemporaryDirectory(prefix="quavlin-hostile-") as root:
         os.chmod(root, 0o755)
-        for name, binary, run in cases:
-            binary_name = "quavlin" if binary == "demo" else "quavlin-record"
+        for row in rows:
+            binary_name = "quavlin" if row.binary == "demo" else "quavlin-record"
             try:
-                if binary == "demo" and getattr(run, "needs_x", True):
+                if row.binary == "demo" and row.needs_x:
                     needs.require(*VirtualDisplay.NEEDS)
-                case = Case(root, name, tools[binary], getattr(run, "folder_name", "program"))
-                outcome, expected = run(case, tools)
+                case = Case(root, row.name, tools[row.binary], row.folder_name)
+                result = row.run(case, tools)
             except needs.Unmet as unmet:
                 if needs.checking_run():
                     failures += 1
-                    rows.append((name, binary_name, "cannot run", str(unmet), "", "   <-- FAILED"))
+                    lines.append((row.name, binary_name, "cannot run", str(unmet), "",
+                                  "   <-- FAILED"))
                     continue
-                outcome, expected = None, str(unmet)
-            if outcome is None:
-                needs.record_skip(f"{title}: {name}", expected)
-                rows.append((name, binary_name, "skipped", expected, ""))
+                result = Skipped(str(unmet))
+            if isinstance(result, Skipped):
+                needs.record_skip(f"{title}: {row.name}", result.reason)
+                lines.append((row.name, binary_name, "skipped", result.reason, ""))
                 continue
-            (status, message), (want_status, want_message, want_left) = outcome, expected
             left = case.left()
-            ok = (status == want_status and left == want_left
-                  and (want_message is None and "Run-time error" not in message
-                       or message == want_message
-                       or isinstance(want_message, tuple) and message in want_message)
-                  and PROBLEM not in message)
+            ok = result.expected.met_by(result.status, result.message, left)
             failures += not ok
-            rows.append((name, binary_name, str(status), message, ", ".join(left) or "nothing")
-                        + (() if ok else ("   <-- FAILED",)))
+            lines.append((row.name, binary_name, str(result.status), result.message,
+                          ", ".join(left) or "nothing") + (() if ok else ("   <-- FAILED",)))
     print(f"{title}\n")
     print("| case | binary | exit | message | left in the program folder |")
     print("|---|---|---|---|---|")
-    for row in rows:
-        print("| " + " | ".join(row[:5]) + " |" + "".join(row[5:]))
+    for line in lines:
+        print("| " + " | ".join(line[:5]) + " |" + "".join(line[5:]))
     return 1 if failures else 0

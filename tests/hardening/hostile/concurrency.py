@@ -23,7 +23,7 @@ def pairs_outcome(pairs, failed):
     message = f"{pairs - len({pair for pair, _ in failed})} of {pairs} pairs both ran"
     if failed:
         message += common.problem("; ".join(f"pair {pair}: {what}" for pair, what in failed))
-    return (0, message), (0, None, [])
+    return common.Result(0, message, common.Expected(0))
 
 
 def recorder_pairs(case, tools):
@@ -100,16 +100,16 @@ def folder_held_by_another(case, tools):
         os.close(holder)
     if not PATIENCE_S - 0.5 < waited < HOLD_S:
         message += common.problem(f"gave up after {waited:.1f} s")
-    return (status, message), (
+    return common.Result(status, message, common.Expected(
         1, "Run-time error '70': Permission denied (another copy of the program has been "
-        f"writing its scratch pictures in {case.folder} for over {PATIENCE_S} s)", [])
+        f"writing its scratch pictures in {case.folder} for over {PATIENCE_S} s)"))
 
 
-CASES = [
-    (f"two recorders at once, {RECORDER_PAIRS} times", "record", recorder_pairs),
-    (f"two demos at once, {DEMO_PAIRS} times", "demo", demo_pairs),
-    ("the folder held by a stuck copy", "record", folder_held_by_another),
+ROWS = [
+    common.Row(f"two recorders at once, {RECORDER_PAIRS} times", "record", recorder_pairs),
+    common.Row(f"two demos at once, {DEMO_PAIRS} times", "demo", demo_pairs),
+    common.Row("the folder held by a stuck copy", "record", folder_held_by_another),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("Concurrency", CASES))
+    sys.exit(common.main("Concurrency", ROWS))

@@ -42,10 +42,10 @@ def one_line(stderr):
     return lines[0]
 
 
-def run_to_end(case, env):
+def run_to_end(case, env, expected):
     result = subprocess.run([case.binary], cwd=case.work, env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, text=True, timeout=common.RUN_TIMEOUT_S)
-    return result.returncode, one_line(result.stderr)
+    return common.Result(result.returncode, one_line(result.stderr), expected)
 
 
 def dead_x_display():
@@ -65,8 +65,7 @@ def without_display(named, cause):
         env.pop("XDG_RUNTIME_DIR", None)
         env.update(named() if callable(named) else named)
         expected = f"{NO_DISPLAY} ({cause(env) if callable(cause) else cause})"
-        return run_to_end(case, env), (1, expected, [])
-    run.needs_x = False
+        return run_to_end(case, env, common.Expected(1, expected))
     return run
 
 
@@ -81,7 +80,7 @@ def eight_bit_screen(verbose):
             env = common.program_environment(display.name)
             if verbose:
                 env["QUAVLIN_VERBOSE"] = "1"
-            return run_to_end(case, env), (1, f"{NO_DISPLAY} ({cause})", [])
+            return run_to_end(case, env, common.Expected(1, f"{NO_DISPLAY} ({cause})"))
     return run
 
 
@@ -91,7 +90,7 @@ def no_audio(case, tools):
     status, message, _ = common.run_demo_until_signal(
         case, signal.SIGTERM,
         {"SDL_AUDIODRIVER": "dsp", "AUDIODEV": "/nonexistent/dsp", "QUAVLIN_VERBOSE": "1"})
-    return (status, message), (0, None, [])
+    return common.Result(status, message, common.Expected(0))
 
 
 def wait_for_full_pipe(reader, program):
@@ -120,17 +119,19 @@ def stalled_sound_device(case, tools):
             program = common.start_demo(case, display, {"SDL_DISKAUDIOFILE": fifo})
             try:
                 if not common.wait_for_window(program, display):
-                    return (program.poll(), "the window never came"), (0, None, [])
+                    return common.Result(program.poll(), "the window never came",
+                                         common.Expected(0))
                 if not wait_for_full_pipe(reader, program):
-                    return ((program.poll(), "the device never filled the pipe"),
-                            (0, None, []))
+                    return common.Result(program.poll(), "the device never filled the pipe",
+                                         common.Expected(0))
                 display.key("Escape")
                 pressed = time.monotonic()
                 try:
                     status = program.wait(timeout=common.END_TIMEOUT_S)
                 except subprocess.TimeoutExpired:
-                    return ((f"still running {common.END_TIMEOUT_S:.0f} s after Escape",
-                             common.message_of(common.read_file(errors_path))), (0, None, []))
+                    return common.Result(
+                        f"still running {common.END_TIMEOUT_S:.0f} s after Escape",
+                        common.message_of(common.read_file(errors_path)), common.Expected(0))
                 took = time.monotonic() - pressed
             finally:
                 common.stop(program)
@@ -140,7 +141,7 @@ def stalled_sound_device(case, tools):
     message += f"; ended {took:.2f} s after Escape"
     if took > ESCAPE_LIMIT_S:
         message += common.problem(f"more than {ESCAPE_LIMIT_S} s")
-    return (status, message), (0, None, [])
+    return common.Result(status, message, common.Expected(0))
 
 
 GDB_SCRIPT = """
@@ -183,30 +184,34 @@ def tone_length(case, tools):
     figures = [line.split()[1:] for line in result.stdout.splitlines()
                if line.startswith("TONE_MS ")]
     if not figures or len(figures[0]) != TONES_TIMED:
-        return ((result.returncode, "tones not timed" + common.problem(result.stdout[-300:])),
-                (0, None, []))
+        return common.Result(result.returncode,
+                             "tones not timed" + common.problem(result.stdout[-300:]),
+                             common.Expected(0))
     median = statistics.median(float(figure) for figure in figures[0][1:])
     message = f"median {median:.1f} ms of {TONES_TIMED - 1} tones"
     if not TONE_MS - TONE_EARLY_MS <= median <= TONE_MS + TONE_LATE_MS:
         message += common.problem(f"not {TONE_MS} ms")
-    return (result.returncode, message), (0, None, [])
+    return common.Result(result.returncode, message, common.Expected(0))
 
 
-CASES = [
-    ("no display", "demo",
-     without_display({}, "neither DISPLAY nor WAYLAND_DISPLAY is set")),
-    ("an X display that cannot be opened", "demo",
-     without_display(lambda: {"DISPLAY": dead_x_display()},
-                     lambda env: f'cannot open the X display "{env["DISPLAY"]}"')),
-    ("a Wayland display, no XDG_RUNTIME_DIR", "demo",
-     without_display({"WAYLAND_DISPLAY": "wayland-9"},
-                     'the Wayland display "wayland-9" needs XDG_RUNTIME_DIR, which is not set')),
-    ("an 8-bit screen", "demo", eight_bit_screen(verbose=False)),
-    ("an 8-bit screen, QUAVLIN_VERBOSE=1", "demo", eight_bit_screen(verbose=True)),
-    ("no audio device", "demo", no_audio),
-    ("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
-    ("a tone's length (SDL disk audio)", "demo", tone_length),
+Row = common.Row
+ROWS = [
+    Row("no display", "demo",
+        without_display({}, "neither DISPLAY nor WAYLAND_DISPLAY is set"), needs_x=False),
+    Row("an X display that cannot be opened", "demo",
+        without_display(lambda: {"DISPLAY": dead_x_display()},
+                        lambda env: f'cannot open the X display "{env["DISPLAY"]}"'),
+        needs_x=False),
+    Row("a Wayland display, no XDG_RUNTIME_DIR", "demo",
+        without_display({"WAYLAND_DISPLAY": "wayland-9"},
+                        'the Wayland display "wayland-9" needs XDG_RUNTIME_DIR, which is not set'),
+        needs_x=False),
+    Row("an 8-bit screen", "demo", eight_bit_screen(verbose=False)),
+    Row("an 8-bit screen, QUAVLIN_VERBOSE=1", "demo", eight_bit_screen(verbose=True)),
+    Row("no audio device", "demo", no_audio),
+    Row("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
+    Row("a tone's length (SDL disk audio)", "demo", tone_length),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("Display and sound", CASES))
+    sys.exit(common.main("Display and sound", ROWS))

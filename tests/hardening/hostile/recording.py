@@ -193,7 +193,8 @@ def signal_case(signal_number):
                             message)
         problems = recording_problems(case, int(said.group(1))) if said else \
             ["no count of the frames recorded"] + output_problems(case)
-        return (status, with_problems(message, problems)), (128 + signal_number, None, [])
+        return common.Result(status, with_problems(message, problems),
+                             common.Expected(128 + signal_number))
     return run
 
 
@@ -228,19 +229,20 @@ def full_disk_at_frames(case, tools):
     # The frames take about 60 kB each: the disk fills within twenty of them.
     with SmallDisk(case, "1m") as disk:
         if not disk.mounted:
-            return None, NOT_MOUNTED
+            return common.Skipped(NOT_MOUNTED)
         status, message, stderr = run_recorder(case, "--frames", "50", "--out", OUT)
         message = expect_line(one_line(message, stderr),
                               r"quavlin-record: cannot write out/frame-\d{5}\.png: "
                               r"No space left on device")
-        return (status, with_problems(message, output_problems(case))), (1, None, [])
+        return common.Result(status, with_problems(message, output_problems(case)),
+                             common.Expected(1))
 
 
 def full_disk_at_sound_track(case, tools):
     # Two frames fit; the sound track of 600 frames (about 1 MB) does not.
     with SmallDisk(case, "1100k") as disk:
         if not disk.mounted:
-            return None, NOT_MOUNTED
+            return common.Skipped(NOT_MOUNTED)
         status, message, stderr = run_recorder(case, "--frames", "600", "--only", "1,2",
                                                "--out", OUT)
         message = expect_line(
@@ -250,7 +252,7 @@ def full_disk_at_sound_track(case, tools):
         written = common.entries(disk.path)
         if written != ["frame-00001.png", "frame-00002.png", "tones.csv"]:
             problems.append("not the two frames and the log: " + ", ".join(written))
-        return (status, with_problems(message, problems)), (1, None, [])
+        return common.Result(status, with_problems(message, problems), common.Expected(1))
 
 
 # Limits. `ulimit -f` counts 512-byte blocks in dash.
@@ -262,7 +264,8 @@ def file_size_limit_at_frames(case, tools):
                                            prefix=common.under_limit("-f 50"))
     message = expect_line(one_line(message, stderr),
                           r"quavlin-record: cannot write out/frame-0000[1-5]\.png: File too large")
-    return (status, with_problems(message, output_problems(case))), (1, None, [])
+    return common.Result(status, with_problems(message, output_problems(case)),
+                         common.Expected(1))
 
 
 def file_size_limit_at_sound_track(case, tools):
@@ -274,7 +277,7 @@ def file_size_limit_at_sound_track(case, tools):
     problems = output_problems(case)
     if "tones.wav" in common.entries(out_folder(case)):
         problems.append("a tones.wav over the limit")
-    return (status, with_problems(message, problems)), (1, None, [])
+    return common.Result(status, with_problems(message, problems), common.Expected(1))
 
 
 SANITIZED = "a sanitizer build cannot run under ulimit -v"
@@ -282,13 +285,13 @@ SANITIZED = "a sanitizer build cannot run under ulimit -v"
 
 def no_memory_for_a_writer(case, tools):
     if common.sanitized(case.binary):
-        return None, SANITIZED
+        return common.Skipped(SANITIZED)
     # 12 MB: the recorder loads, but no writer thread gets its stack, however many the
     # machine's cores ask for.
     status, message, stderr = run_recorder(case, "--frames", "3", "--out", OUT,
                                            prefix=common.under_limit("-v 12000"))
-    return (status, with_problems(one_line(message, stderr), output_problems(case))), \
-        (1, OUT_OF_MEMORY, [])
+    return common.Result(status, with_problems(one_line(message, stderr), output_problems(case)),
+                         common.Expected(1, OUT_OF_MEMORY))
 
 
 def no_process_for_a_writer(case, tools):
@@ -300,7 +303,7 @@ def no_process_for_a_writer(case, tools):
         try:
             pwd.getpwnam(common.UNPRIVILEGED)
         except KeyError:
-            return None, f"no user {common.UNPRIVILEGED} to run as"
+            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
         needs.require("runuser")
         os.makedirs(out)
         for folder in (case.folder, out):
@@ -310,13 +313,13 @@ def no_process_for_a_writer(case, tools):
                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
                             timeout=common.RUN_TIMEOUT_S)
     message = one_line(common.message_of(result.stderr), result.stderr)
-    return (result.returncode, with_problems(message, output_problems(case))), \
-        (1, OUT_OF_MEMORY, [])
+    return common.Result(result.returncode, with_problems(message, output_problems(case)),
+                         common.Expected(1, OUT_OF_MEMORY))
 
 
 def long_recording_under_memory_limit(case, tools):
     if common.sanitized(case.binary):
-        return None, SANITIZED
+        return common.Skipped(SANITIZED)
     # The sound track of 20000 frames is 32 MB. Made whole, and copied whole into the
     # file, it needed 64 MB beyond the 30 to 45 MB the recorder takes, so 64 MB leaves
     # no room for it but ample room for a track made a piece at a time.
@@ -332,7 +335,7 @@ def long_recording_under_memory_limit(case, tools):
         payload, _ = wav_problem(os.path.join(out, "tones.wav"))
         if payload != 2 * (frames * SAMPLES_PER_FRAME + len(tones) * SAMPLES_PER_TONE):
             problems.append(f"tones.wav holds {payload} bytes of sound")
-    return (status, with_problems(message, problems)), (0, None, [])
+    return common.Result(status, with_problems(message, problems), common.Expected(0))
 
 
 # Messages.
@@ -342,9 +345,9 @@ def value_forgotten(case, tools):
     message = one_line(message, stderr)
     if os.path.exists(os.path.join(case.work, "--timing")):
         message += common.problem("a folder named --timing was made")
-    return (status, message), \
-        (2, "quavlin-record: --out needs a value before '--timing'; usage: quavlin-record "
-            "--frames N --out DIR [--only LIST] [--timing]", [])
+    return common.Result(status, message, common.Expected(
+        2, "quavlin-record: --out needs a value before '--timing'; usage: quavlin-record "
+           "--frames N --out DIR [--only LIST] [--timing]"))
 
 
 def folder_at_sound_track(case, tools):
@@ -354,23 +357,24 @@ def folder_at_sound_track(case, tools):
                           r"quavlin-record: cannot write out/tones\.wav: Is a directory")
     problems = [problem for problem in output_problems(case)
                 if problem != "tones.wav/ left in the output folder"]
-    return (status, with_problems(message, problems)), (1, None, [])
+    return common.Result(status, with_problems(message, problems), common.Expected(1))
 
 
-CASES = [
-    ("SIGINT while recording", "record", signal_case(signal.SIGINT)),
-    ("SIGTERM while recording", "record", signal_case(signal.SIGTERM)),
-    ("SIGHUP while recording", "record", signal_case(signal.SIGHUP)),
-    ("disk full while writing frames", "record", full_disk_at_frames),
-    ("disk full at the sound track", "record", full_disk_at_sound_track),
-    ("ulimit -f under a frame", "record", file_size_limit_at_frames),
-    ("ulimit -f under the sound track", "record", file_size_limit_at_sound_track),
-    ("ulimit -v: no room for a writer thread", "record", no_memory_for_a_writer),
-    ("ulimit -u: no process for a writer thread", "record", no_process_for_a_writer),
-    ("20000 frames under ulimit -v 64000", "record", long_recording_under_memory_limit),
-    ("--out --timing (a value forgotten)", "record", value_forgotten),
-    ("a folder at tones.wav", "record", folder_at_sound_track),
+Row = common.Row
+ROWS = [
+    Row("SIGINT while recording", "record", signal_case(signal.SIGINT)),
+    Row("SIGTERM while recording", "record", signal_case(signal.SIGTERM)),
+    Row("SIGHUP while recording", "record", signal_case(signal.SIGHUP)),
+    Row("disk full while writing frames", "record", full_disk_at_frames),
+    Row("disk full at the sound track", "record", full_disk_at_sound_track),
+    Row("ulimit -f under a frame", "record", file_size_limit_at_frames),
+    Row("ulimit -f under the sound track", "record", file_size_limit_at_sound_track),
+    Row("ulimit -v: no room for a writer thread", "record", no_memory_for_a_writer),
+    Row("ulimit -u: no process for a writer thread", "record", no_process_for_a_writer),
+    Row("20000 frames under ulimit -v 64000", "record", long_recording_under_memory_limit),
+    Row("--out --timing (a value forgotten)", "record", value_forgotten),
+    Row("a folder at tones.wav", "record", folder_at_sound_track),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("The recorder's output", CASES))
+    sys.exit(common.main("The recorder's output", ROWS))

@@ -36,25 +36,27 @@ def unwritable_folder(case, tools):
         try:
             pwd.getpwnam(common.UNPRIVILEGED)
         except KeyError:
-            return None, f"no user {common.UNPRIVILEGED} to run as"
+            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
         needs.require("runuser")
         for path in (case.folder, os.path.dirname(case.folder), case.work):
             os.chmod(path, 0o755)
         os.chmod(case.folder, 0o555)
         outcome = common.record(case, user=common.UNPRIVILEGED)
     os.chmod(case.folder, 0o755)
-    return outcome, (1, save_error(case, "back.jpg", "Permission denied", WRITABLE_FOLDER_HINT), [])
+    return common.Result(*outcome, common.Expected(
+        1, save_error(case, "back.jpg", "Permission denied", WRITABLE_FOLDER_HINT)))
 
 
 def directory_at_scratch_name(case, tools):
     os.mkdir(os.path.join(case.folder, "back.jpg"))
-    return common.record(case), (1, save_error(case, "back.jpg", "Is a directory"), ["back.jpg/"])
+    return common.Result(*common.record(case), common.Expected(
+        1, save_error(case, "back.jpg", "Is a directory"), ("back.jpg/",)))
 
 
 def file_at_scratch_name(case, tools):
     with open(os.path.join(case.folder, "3.jpg"), "w") as file:
         file.write("someone else's file\n")
-    return common.record(case), (0, None, [])
+    return common.Result(*common.record(case), common.Expected(0))
 
 
 def link_at_scratch_name(case, tools):
@@ -65,17 +67,17 @@ def link_at_scratch_name(case, tools):
     status, message = common.record(case)
     if common.read_file(target) != "must stay as it is\n":
         message += common.problem("the link's target was changed")
-    return (status, message), (0, None, [])
+    return common.Result(status, message, common.Expected(0))
 
 
 def garbage_between_save_and_load(case, tools):
     env = common.shim_environment(tools, "back.jpg", "garbage")
-    return common.record(case, env), \
-        (1, "Run-time error '-21': the picture file is truncated or corrupt", [])
+    return common.Result(*common.record(case, env), common.Expected(
+        1, "Run-time error '-21': the picture file is truncated or corrupt"))
 
 
 def odd_folder_name(case, tools):
-    return common.record(case), (0, None, [])
+    return common.Result(*common.record(case), common.Expected(0))
 
 
 def backslash_in_folder_name(case, tools):
@@ -88,22 +90,20 @@ def backslash_in_folder_name(case, tools):
     status, message = common.record(case)
     if common.entries(users) != ["1.jpg"] or common.read_file(os.path.join(users, "1.jpg")) != "mine\n":
         message += common.problem(f"a/b now holds {common.entries(users)}")
-    return (status, message), (0, None, [])
-
-
-backslash_in_folder_name.folder_name = "a\\b"
+    return common.Result(status, message, common.Expected(0))
 
 
 def directory_at_fourth_face(case, tools):
     os.mkdir(os.path.join(case.folder, "4.jpg"))
-    return common.record(case), (1, save_error(case, "4.jpg", "Is a directory"), ["4.jpg/"])
+    return common.Result(*common.record(case), common.Expected(
+        1, save_error(case, "4.jpg", "Is a directory"), ("4.jpg/",)))
 
 
 def disk_full_after_three_faces(case, tools):
     """The program folder on a tmpfs with room for the binary and the first three face
     pictures, and less than the fourth: a tmpfs counts whole pages."""
     if os.geteuid() != 0:
-        return None, "mounting a small tmpfs needs root"
+        return common.Skipped("mounting a small tmpfs needs root")
     needs.require("mount")
 
     def pages(path):
@@ -113,7 +113,7 @@ def disk_full_after_three_faces(case, tools):
     mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size * PAGE}", "tmpfs",
                               case.folder], capture_output=True, text=True)
     if mounted.returncode != 0:
-        return None, "cannot mount a tmpfs here: " + mounted.stderr.strip()
+        return common.Skipped("cannot mount a tmpfs here: " + mounted.stderr.strip())
     try:
         case.binary = os.path.join(case.folder, "quavlin-record")
         shutil.copy2(tools["record"], case.binary)
@@ -125,24 +125,25 @@ def disk_full_after_three_faces(case, tools):
     status, message = outcome
     if left:
         message += common.problem(f"left on the full disk: {left}")
-    return (status, message), (1, save_error(case, "4.jpg", "No space left on device"), [])
+    return common.Result(status, message,
+                         common.Expected(1, save_error(case, "4.jpg", "No space left on device")))
 
 
 def memory_limit(case, tools):
     if common.sanitized(case.binary):
-        return None, "AddressSanitizer cannot run under ulimit -v"
+        return common.Skipped("AddressSanitizer cannot run under ulimit -v")
     # Out of memory while the face textures are made, when the first faces are loaded
     # and deleted and the later ones still wait in the folder.
-    return common.record(case, prefix=common.under_limit("-v 36000")), \
-        (1, ("Run-time error '-23': not enough memory for the surface",
-             "Run-time error '7': Out of memory"), [])
+    return common.Result(*common.record(case, prefix=common.under_limit("-v 36000")),
+                         common.Expected(1, ("Run-time error '-23': not enough memory for the "
+                                             "surface", "Run-time error '7': Out of memory")))
 
 
 def file_size_limit(case, tools):
     # sh counts 512-byte blocks: 4 KiB, which the background and the first face picture
     # fit in and the second does not, so the first is there to be cleaned up.
-    return common.record(case, prefix=common.under_limit("-f 8")), \
-        (1, save_error(case, "2.jpg", "File too large"), [])
+    return common.Result(*common.record(case, prefix=common.under_limit("-f 8")),
+                         common.Expected(1, save_error(case, "2.jpg", "File too large")))
 
 
 def program_path_too_long(case, tools):
@@ -166,40 +167,42 @@ def program_path_too_long(case, tools):
     message = common.message_of(result.stderr)
     if left != ["quavlin-record"]:
         message += common.problem(f"left beside the binary: {left}")
-    return (result.returncode, message), \
-        (1, FOLDER_ERROR + " (cannot find the program's folder: File name too long)", [])
+    return common.Result(result.returncode, message, common.Expected(
+        1, FOLDER_ERROR + " (cannot find the program's folder: File name too long)"))
 
 
 def no_proc(case, tools):
     if os.geteuid() != 0:
-        return None, "a mount namespace without /proc needs root"
+        return common.Skipped("a mount namespace without /proc needs root")
     needs.require("unshare")
     if common.sanitized(case.binary):
-        return None, "AddressSanitizer cannot start without /proc"
+        return common.Skipped("AddressSanitizer cannot start without /proc")
     command = common.record_command(case)
     shell = 'umount -l /proc && exec "$@"'
     result = subprocess.run(["unshare", "-m", "sh", "-c", shell, "sh"] + command, cwd=case.work,
                             env=common.program_environment(None), stdin=subprocess.DEVNULL,
                             capture_output=True, text=True, timeout=common.RUN_TIMEOUT_S)
-    return (result.returncode, common.message_of(result.stderr)), \
-        (1, FOLDER_ERROR + " (cannot find the program's folder: No such file or directory)", [])
+    return common.Result(result.returncode, common.message_of(result.stderr), common.Expected(
+        1, FOLDER_ERROR + " (cannot find the program's folder: No such file or directory)"))
 
 
-CASES = [
-    ("unwritable program folder", "record", unwritable_folder),
-    ("directory at back.jpg", "record", directory_at_scratch_name),
-    ("regular file at 3.jpg", "record", file_at_scratch_name),
-    ("symbolic link at 1.jpg", "record", link_at_scratch_name),
-    ("folder with spaces and ünïcødé ✓", "record", odd_folder_name),
-    ("garbage swapped in before load", "record", garbage_between_save_and_load),
-    ("backslash in the folder's name", "record", backslash_in_folder_name),
-    ("directory at 4.jpg", "record", directory_at_fourth_face),
-    ("disk full after three pictures", "record", disk_full_after_three_faces),
-    ("ulimit -v 36000", "record", memory_limit),
-    ("ulimit -f 8 (4 KiB)", "record", file_size_limit),
-    ("program path over 4,095 characters", "record", program_path_too_long),
-    ("no /proc", "record", no_proc),
+Row = common.Row
+ROWS = [
+    Row("unwritable program folder", "record", unwritable_folder),
+    Row("directory at back.jpg", "record", directory_at_scratch_name),
+    Row("regular file at 3.jpg", "record", file_at_scratch_name),
+    Row("symbolic link at 1.jpg", "record", link_at_scratch_name),
+    Row("folder with spaces and ünïcødé ✓", "record", odd_folder_name),
+    Row("garbage swapped in before load", "record", garbage_between_save_and_load),
+    Row("backslash in the folder's name", "record", backslash_in_folder_name,
+        folder_name="a\\b"),
+    Row("directory at 4.jpg", "record", directory_at_fourth_face),
+    Row("disk full after three pictures", "record", disk_full_after_three_faces),
+    Row("ulimit -v 36000", "record", memory_limit),
+    Row("ulimit -f 8 (4 KiB)", "record", file_size_limit),
+    Row("program path over 4,095 characters", "record", program_path_too_long),
+    Row("no /proc", "record", no_proc),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("Scratch-file lifetime", CASES))
+    sys.exit(common.main("Scratch-file lifetime", ROWS))

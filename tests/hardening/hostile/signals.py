@@ -22,12 +22,12 @@ AT_ONCE_S = 0.5
 STUCK_BEFORE_SIGNAL_S = 1.0
 
 
-def timed(outcome, started, bound):
+def timed(outcome, started, bound, expected):
     status, message = outcome
     took = time.monotonic() - started
     if took > bound:
         message += common.problem(f"ended {took:.1f} s after the signal")
-    return status, message
+    return common.Result(status, message, expected)
 
 
 def demo_mid_run(signal_number):
@@ -37,7 +37,7 @@ def demo_mid_run(signal_number):
             message += "; display given back"
         else:
             message += common.problem("display NOT given back")
-        return (status, message), (0, None, [])
+        return common.Result(status, message, common.Expected(0))
     return run
 
 
@@ -50,7 +50,7 @@ def demo_in_start_up(signal_number):
             program = common.start_demo(case, display, env)
             status = common.ended(program, common.WINDOW_TIMEOUT_S)
         message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
-        return (status, message), (0, None, [])
+        return common.Result(status, message, common.Expected(0))
     return run
 
 
@@ -61,7 +61,7 @@ def recorder_in_start_up(signal_number, action):
         env = common.shim_environment(tools, "4.jpg", f"{action}:{signal_number}")
         started = time.monotonic()
         outcome = common.record(case, env, frames="600")
-        return timed(outcome, started, SIGNAL_TO_END_S), (128 + signal_number, None, [])
+        return timed(outcome, started, SIGNAL_TO_END_S, common.Expected(128 + signal_number))
     return run
 
 
@@ -75,7 +75,8 @@ def demo_with_x_stopped(when, second_signal):
             program = common.start_demo(case, display)
             try:
                 if when == "run" and not common.wait_for_window(program, display):
-                    return (program.poll(), "the window never came"), (130, None, [])
+                    return common.Result(program.poll(), "the window never came",
+                                         common.Expected(130))
                 if when == "run":
                     display.xvfb.send_signal(signal.SIGSTOP)
                 time.sleep(STUCK_BEFORE_SIGNAL_S)
@@ -94,7 +95,7 @@ def demo_with_x_stopped(when, second_signal):
         message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
         if took > bound:
             message += common.problem(f"ended {took:.1f} s after the signal")
-        return (status, message), (130, None, [])
+        return common.Result(status, message, common.Expected(130))
     return run
 
 
@@ -108,30 +109,31 @@ def demo_with_stderr_closed(case, tools):
                                    cwd=case.work, env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL)
         status = common.ended(program, common.WINDOW_TIMEOUT_S)
-    return (status, "(stderr closed)"), (1, None, ["back.jpg/"])
+    return common.Result(status, "(stderr closed)", common.Expected(1, left=("back.jpg/",)))
 
 
-CASES = [
-    ("SIGINT mid-run", "demo", demo_mid_run(signal.SIGINT)),
-    ("SIGTERM mid-run", "demo", demo_mid_run(signal.SIGTERM)),
-    ("SIGHUP mid-run", "demo", demo_mid_run(signal.SIGHUP)),
-    ("SIGQUIT mid-run", "demo", demo_mid_run(signal.SIGQUIT)),
-    ("SIGHUP in start-up", "demo", demo_in_start_up(signal.SIGHUP)),
-    ("SIGQUIT in start-up", "demo", demo_in_start_up(signal.SIGQUIT)),
+Row = common.Row
+ROWS = [
+    Row("SIGINT mid-run", "demo", demo_mid_run(signal.SIGINT)),
+    Row("SIGTERM mid-run", "demo", demo_mid_run(signal.SIGTERM)),
+    Row("SIGHUP mid-run", "demo", demo_mid_run(signal.SIGHUP)),
+    Row("SIGQUIT mid-run", "demo", demo_mid_run(signal.SIGQUIT)),
+    Row("SIGHUP in start-up", "demo", demo_in_start_up(signal.SIGHUP)),
+    Row("SIGQUIT in start-up", "demo", demo_in_start_up(signal.SIGQUIT)),
 ] + [
-    (f"{signal.Signals(number).name} in the recorder's start-up", "record",
-     recorder_in_start_up(number, "signal"))
+    Row(f"{signal.Signals(number).name} in the recorder's start-up", "record",
+        recorder_in_start_up(number, "signal"))
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
 ] + [
-    (f"{signal.Signals(number).name} in the recorder's start-up, then stuck", "record",
-     recorder_in_start_up(number, "hang"))
+    Row(f"{signal.Signals(number).name} in the recorder's start-up, then stuck", "record",
+        recorder_in_start_up(number, "hang"))
     for number in (signal.SIGINT, signal.SIGTERM)
 ] + [
-    ("SIGINT, X server stopped while starting", "demo", demo_with_x_stopped("start", False)),
-    ("SIGINT, X server stopped while running", "demo", demo_with_x_stopped("run", False)),
-    ("SIGINT twice, X server stopped", "demo", demo_with_x_stopped("start", True)),
-    ("an error to report, stderr closed", "demo", demo_with_stderr_closed),
+    Row("SIGINT, X server stopped while starting", "demo", demo_with_x_stopped("start", False)),
+    Row("SIGINT, X server stopped while running", "demo", demo_with_x_stopped("run", False)),
+    Row("SIGINT twice, X server stopped", "demo", demo_with_x_stopped("start", True)),
+    Row("an error to report, stderr closed", "demo", demo_with_stderr_closed),
 ]
 
 if __name__ == "__main__":
-    sys.exit(common.main("Signals and hangs", CASES))
+    sys.exit(common.main("Signals and hangs", ROWS))
