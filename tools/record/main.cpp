@@ -1,6 +1,5 @@
 // quavlin-record: the demo rendered off screen, frame by frame.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -19,26 +18,6 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
-
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-#ifdef _WIN32
-    case SIGBREAK:  // Ctrl+Break in the console
-      return "SIGBREAK";
-#else
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-#endif
-    default:
-      return "signal " + std::to_string(signal);
-  }
-}
 
 int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_point started) {
   const auto parsed = record::ParseOptions(args);
@@ -73,7 +52,7 @@ int Run(const std::vector<std::string>& args, std::chrono::steady_clock::time_po
   if (const int signal = host::TerminationSignal(); signal != 0) {
     // The output stands for what was recorded before the signal: say how much that is.
     std::fprintf(stderr, "quavlin-record: stopped by %s after %d of %d frames\n",
-                 SignalName(signal).c_str(), result.frames_recorded, options.frames);
+                 host::SignalName(signal).c_str(), result.frames_recorded, options.frames);
     return 128 + signal;
   }
   if (result.program_status == 0 && !result.failure.empty()) return kOutputError;

@@ -157,12 +157,14 @@ def recording_problems(case, frames):
     return problems
 
 
-def record_until_signal(case, signal_number):
-    """Starts an endless recording, sends the signal once some frames are written, and
-    waits for the end; (status, stderr)."""
+def record_until_signal(case, signal_number, frames=ENDLESS, prefix=(),
+                        end_timeout=common.END_TIMEOUT_S):
+    """Starts a recording (an endless one unless told), sends the signal once some frames
+    are written, and waits for the end; (status, stderr)."""
     out = out_folder(case)
     with open(os.path.join(case.work, "stderr.txt"), "w+") as errors:
-        program = subprocess.Popen(common.record_command(case, out, ENDLESS), cwd=case.work,
+        program = subprocess.Popen(list(prefix) + common.record_command(case, out, frames),
+                                   cwd=case.work,
                                    env=common.program_environment(None),
                                    stdin=subprocess.DEVNULL, stderr=errors)
         try:
@@ -174,7 +176,7 @@ def record_until_signal(case, signal_number):
             if program.poll() is None:
                 program.send_signal(signal_number)
                 try:
-                    program.wait(timeout=common.END_TIMEOUT_S)
+                    program.wait(timeout=end_timeout)
                 except subprocess.TimeoutExpired:
                     return "still running", ""
         finally:
@@ -183,19 +185,48 @@ def record_until_signal(case, signal_number):
         return program.returncode, errors.read()
 
 
-def signal_case(signal_number):
+def stopped_recording(case, signal_number, status, stderr):
+    """The Result of a recording that a signal stopped: it says how many frames it
+    recorded, and its output is that recording's, whole."""
     name = signal.Signals(signal_number).name
+    message = one_line(common.message_of(stderr), stderr)
+    said = re.fullmatch(rf"quavlin-record: stopped by {name} after (\d+) of {ENDLESS} frames",
+                        message)
+    problems = recording_problems(case, int(said.group(1))) if said else \
+        ["no count of the frames recorded"] + output_problems(case)
+    return common.Result(status, with_problems(message, problems),
+                         common.Expected(128 + signal_number))
 
+
+def signal_case(signal_number):
     def run(case, tools):
-        status, stderr = record_until_signal(case, signal_number)
-        message = one_line(common.message_of(stderr), stderr)
-        said = re.fullmatch(rf"quavlin-record: stopped by {name} after (\d+) of {ENDLESS} frames",
-                            message)
-        problems = recording_problems(case, int(said.group(1))) if said else \
-            ["no count of the frames recorded"] + output_problems(case)
-        return common.Result(status, with_problems(message, problems),
-                             common.Expected(128 + signal_number))
+        return stopped_recording(case, signal_number, *record_until_signal(case, signal_number))
     return run
+
+
+def cpu_limit(case, tools):
+    """A soft CPU-time limit: the kernel sends SIGXCPU when it is used up, and again at
+    every second of CPU time after, while the recording finishes."""
+    out = out_folder(case)
+    result = subprocess.run(common.under_limit("-S -t 3") + common.record_command(case, out,
+                                                                                 ENDLESS),
+                            cwd=case.work, env=common.program_environment(None),
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            timeout=common.RUN_TIMEOUT_S)
+    return stopped_recording(case, signal.SIGXCPU, result.returncode, result.stderr)
+
+
+# A recording long enough to be signalled at FRAMES_BEFORE_SIGNAL and to go on after.
+IGNORED_SIGNAL_FRAMES = 150
+
+
+def under_nohup(case, tools):
+    """nohup starts it with SIGHUP ignored: a hang-up does not stop the recording."""
+    status, stderr = record_until_signal(case, signal.SIGHUP, str(IGNORED_SIGNAL_FRAMES),
+                                         prefix=["nohup"], end_timeout=common.RUN_TIMEOUT_S)
+    problems = recording_problems(case, IGNORED_SIGNAL_FRAMES)
+    message = common.message_of(stderr) if stderr.strip() else "(none)"
+    return common.Result(status, with_problems(message, problems), common.Expected(0))
 
 
 # Full disks: a small file system of its own for the output folder.
@@ -365,6 +396,11 @@ ROWS = [
     Row("SIGINT while recording", "record", signal_case(signal.SIGINT)),
     Row("SIGTERM while recording", "record", signal_case(signal.SIGTERM)),
     Row("SIGHUP while recording", "record", signal_case(signal.SIGHUP)),
+    Row("SIGALRM while recording", "record", signal_case(signal.SIGALRM)),
+    Row("SIGUSR1 while recording", "record", signal_case(signal.SIGUSR1)),
+    Row("SIGRTMIN while recording", "record", signal_case(signal.SIGRTMIN)),
+    Row("ulimit -S -t 3: SIGXCPU while recording", "record", cpu_limit),
+    Row("SIGHUP under nohup, while recording", "record", under_nohup),
     Row("disk full while writing frames", "record", full_disk_at_frames),
     Row("disk full at the sound track", "record", full_disk_at_sound_track),
     Row("ulimit -f under a frame", "record", file_size_limit_at_frames),

@@ -14,6 +14,7 @@ from harness import needs
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src",
                         "app", "pictures")
+PICTURE_NAMES = ["back.jpg"] + [f"{k}.jpg" for k in range(1, 7)]
 PAGE = 4096
 FOLDER_ERROR = "Run-time error '75': Path/File access error"
 WRITABLE_FOLDER_HINT = ("; the program's folder must be writable: install it under a prefix you "
@@ -146,6 +147,15 @@ def file_size_limit(case, tools):
                          common.Expected(1, save_error(case, "2.jpg", "File too large")))
 
 
+def descriptor_limit(case, tools):
+    # Eight descriptors: the standard three, the folder lock and a picture or two. The
+    # message names the process's own limit (EMFILE), the one the user set, not the
+    # system's (ENFILE); which picture meets it depends on what the C library holds open.
+    return common.Result(*common.record(case, prefix=common.under_limit("-n 8")),
+                         common.Expected(1, tuple(save_error(case, name, "Too many open files")
+                                                  for name in PICTURE_NAMES)))
+
+
 def program_path_too_long(case, tools):
     """The binary in a folder whose path is over 4,095 characters: reached one folder at
     a time, the only way a path that long can be entered."""
@@ -200,6 +210,7 @@ ROWS = [
     Row("disk full after three pictures", "record", disk_full_after_three_faces),
     Row("ulimit -v 36000", "record", memory_limit),
     Row("ulimit -f 8 (4 KiB)", "record", file_size_limit),
+    Row("ulimit -n 8", "record", descriptor_limit),
     Row("program path over 4,095 characters", "record", program_path_too_long),
     Row("no /proc", "record", no_proc),
 ]

@@ -65,6 +65,85 @@ def recorder_in_start_up(signal_number, action):
     return run
 
 
+def recorder_ignores_in_start_up(signal_number):
+    """A signal the program ignores (a closed pipe's) comes in start-up: it records
+    on to its end."""
+    def run(case, tools):
+        env = common.shim_environment(tools, "4.jpg", f"signal:{signal_number}")
+        return common.Result(*common.record(case, env), common.Expected(0))
+    return run
+
+
+def recorder_faults_in_start_up(signal_number):
+    """A fault in start-up: the scratch pictures go, and the process dies of the signal,
+    as it would have without us (with a sanitizer's report, status 1, in that build).
+    No core file: it would land in the work folder."""
+    def run(case, tools):
+        env = common.shim_environment(tools, "4.jpg", f"signal:{signal_number}")
+        expected = 1 if common.sanitized(case.binary) and signal_number == signal.SIGSEGV \
+            else -signal_number
+        return common.Result(*common.record(case, env, prefix=common.under_limit("-c 0")),
+                             common.Expected(expected))
+    return run
+
+
+def demo_with_stderr_unread(case, tools):
+    """stderr a pipe whose reader has gone (`quavlin 2>&1 | true`): what the demo says
+    there fails to be written, and it runs on until SIGTERM."""
+    reader, writer = os.pipe()
+    os.close(reader)
+    with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        # QUAVLIN_VERBOSE: a line at start-up and one at the end, both into the pipe.
+        program = subprocess.Popen([case.binary], cwd=case.work,
+                                   env=common.demo_environment(case, display,
+                                                               {"QUAVLIN_VERBOSE": "1"}),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=writer)
+        os.close(writer)
+        try:
+            common.wait_for_window(program, display)
+            if program.poll() is None:
+                time.sleep(common.RUN_BEFORE_SIGNAL_S)
+            if program.poll() is None:
+                program.send_signal(signal.SIGTERM)
+            status = common.ended(program, common.END_TIMEOUT_S)
+        finally:
+            common.stop(program)
+    return common.Result(status, "(stderr unread)", common.Expected(0))
+
+
+def demo_as_background_job(case, tools):
+    """`quavlin &` in a shell script: the shell starts it with SIGINT and SIGQUIT
+    ignored, so the terminal's Ctrl+C, meant for the script, leaves it running. SIGTERM
+    ends it after."""
+    pid_file = os.path.join(case.work, "pid")
+    errors_path = os.path.join(case.work, "stderr.txt")
+    with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
+        with open(errors_path, "wb") as errors:
+            script = subprocess.Popen(["sh", "-c", '"$@" & echo $! > "$0"; wait $!', pid_file,
+                                       case.binary], cwd=case.work,
+                                      env=common.demo_environment(case, display),
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=errors)
+        try:
+            if not common.wait_for_window(script, display):
+                return common.Result(script.poll(), "the window never came", common.Expected(0))
+            demo = int(common.read_file(pid_file))
+            for number in (signal.SIGINT, signal.SIGQUIT):
+                os.kill(demo, number)
+            time.sleep(SIGNAL_TO_END_S)
+            problems = ""
+            if script.poll() is not None:
+                problems = common.problem("ended by SIGINT or SIGQUIT")
+            else:
+                os.kill(demo, signal.SIGTERM)
+            status = common.ended(script, common.END_TIMEOUT_S)
+        finally:
+            common.stop(script)
+    return common.Result(status, common.message_of(common.read_file(errors_path)) + problems,
+                         common.Expected(0))
+
+
 def demo_with_x_stopped(when, second_signal):
     """The X server stops answering (SIGSTOP) before the demo starts or while it runs;
     the demo gets SIGINT, and perhaps another."""
@@ -118,6 +197,10 @@ ROWS = [
     Row("SIGTERM mid-run", "demo", demo_mid_run(signal.SIGTERM)),
     Row("SIGHUP mid-run", "demo", demo_mid_run(signal.SIGHUP)),
     Row("SIGQUIT mid-run", "demo", demo_mid_run(signal.SIGQUIT)),
+    Row("SIGUSR1 mid-run", "demo", demo_mid_run(signal.SIGUSR1)),
+    Row("SIGALRM mid-run", "demo", demo_mid_run(signal.SIGALRM)),
+    Row("stderr a pipe nobody reads", "demo", demo_with_stderr_unread),
+    Row("SIGINT and SIGQUIT to a script's background job", "demo", demo_as_background_job),
     Row("SIGHUP in start-up", "demo", demo_in_start_up(signal.SIGHUP)),
     Row("SIGQUIT in start-up", "demo", demo_in_start_up(signal.SIGQUIT)),
 ] + [
@@ -128,6 +211,13 @@ ROWS = [
     Row(f"{signal.Signals(number).name} in the recorder's start-up, then stuck", "record",
         recorder_in_start_up(number, "hang"))
     for number in (signal.SIGINT, signal.SIGTERM)
+] + [
+    Row("SIGPIPE in the recorder's start-up", "record",
+        recorder_ignores_in_start_up(signal.SIGPIPE)),
+] + [
+    Row(f"{signal.Signals(number).name} in the recorder's start-up", "record",
+        recorder_faults_in_start_up(number))
+    for number in (signal.SIGSEGV, signal.SIGABRT)
 ] + [
     Row("SIGINT, X server stopped while starting", "demo", demo_with_x_stopped("start", False)),
     Row("SIGINT, X server stopped while running", "demo", demo_with_x_stopped("run", False)),

@@ -20,8 +20,9 @@ class OwnedFile {
   OwnedFile() = default;
   // Starts owning the file that `fd` is open on, at `path` or, once renamed, at
   // `renamed_to`: both names are known from the start, so a signal between the rename and
-  // anything after it still finds the file. Empty (false) when a name is too long to
-  // keep or every place in the process's table is taken.
+  // anything after it still finds the file. Empty (false), with errno saying why, when a
+  // name is too long to keep (ENAMETOOLONG), the process has no descriptor left to hold
+  // the file with (EMFILE) or every place in its table is taken (EMFILE).
   static OwnedFile Track(const std::filesystem::path& path, int fd,
                          const std::filesystem::path& renamed_to = {});
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <string>
 
@@ -23,9 +22,6 @@ namespace host {
 
 namespace {
 
-// The termination signals and the grace timer's, whose handlers (host/system/process.h)
-// belong to the parent: the child just dies of them.
-constexpr int kParentSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
 // How often the wait looks at the termination signal.
 constexpr std::chrono::milliseconds kPollSlice{50};
 
@@ -49,7 +45,9 @@ std::optional<RendererReport> Parsed(const std::string& text) {
 }
 
 [[noreturn]] void RunChild(int to_parent) {
-  for (const int signal : kParentSignals) std::signal(signal, SIG_DFL);
+  // The parent's handlers (host/system/process.h) are the parent's: the child dies of
+  // what would have ended the process it came from, and ignores what that ignored.
+  RestoreStartingSignals();
 #ifdef __linux__
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif

@@ -49,9 +49,10 @@ NewFile::NewFile(std::filesystem::path path) : path_(std::move(path)) {
   }
   owned_ = OwnedFile::Track(temporary_, fd_, path_);
   if (!owned_) {
-    // Not to be left behind by a signal, so not written at all.
+    // Not to be left behind by a signal, so not written at all; reported as Track's cause.
+    const int cause = errno;
     ::unlink(temporary_.c_str());
-    errno = ENFILE;
+    errno = cause;
     Fail();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -66,8 +67,11 @@ OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
     if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
     if (!CopyName(slot.path, path) || !CopyName(slot.renamed_to, renamed_to)) {
       slot.state.store(kFree);
+      errno = ENAMETOOLONG;
       return {};
     }
+    // Fails with the process's own limit on descriptors (EMFILE), which the caller
+    // reports as it is.
     slot.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (slot.fd < 0) {
       slot.state.store(kFree);
@@ -78,6 +82,8 @@ OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
     slot.state.store(kOwned);
     return OwnedFile(i);
   }
+  // The table is this process's alone, a limit on its open files like the system's.
+  errno = EMFILE;
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "platform/host/system/owned_file.h"
 
@@ -67,5 +68,18 @@ void PrepareProcess() {
 }
 
 int TerminationSignal() { return requested.load(); }
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGBREAK:  // Ctrl+Break in the console
+      return "SIGBREAK";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
 
 }  // namespace host
