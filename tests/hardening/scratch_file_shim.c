@@ -6,13 +6,19 @@
 //   signal:N   the process sends itself signal N and goes on
 //   hang:N     the process sends itself signal N and then never returns, as a call
 //              stuck in a library would
+// QUAVLIN_SHIM_FLOCK makes flock fail as a file system that takes no locks does:
+// ENOLCK or EOPNOTSUPP on a folder (a network mount whose lock service does not
+// answer), or ENOLCK:all on every file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 typedef int (*OpenFunction)(const char*, int, ...);
@@ -73,4 +79,20 @@ int open64(const char* path, int flags, ...) {
   const int fd = Open("open64", path, flags, args);
   va_end(args);
   return fd;
+}
+
+int flock(int fd, int operation) {
+  typedef int (*FlockFunction)(int, int);
+  FlockFunction real_flock;
+  *(void**)&real_flock = dlsym(RTLD_NEXT, "flock");
+  const char* refusal = getenv("QUAVLIN_SHIM_FLOCK");
+  if (refusal != NULL) {
+    struct stat info;
+    const int every_file = strstr(refusal, ":all") != NULL;
+    if (every_file || (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))) {
+      errno = strncmp(refusal, "EOPNOTSUPP", 10) == 0 ? EOPNOTSUPP : ENOLCK;
+      return -1;
+    }
+  }
+  return real_flock(fd, operation);
 }

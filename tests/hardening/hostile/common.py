@@ -50,14 +50,18 @@ def problem(text):
     return f" {PROBLEM}{text}]"
 
 
-def shim_environment(tools, name, action):
+def shim_environment(tools, name=None, action=None, flock=None):
     """The environment that preloads the scratch shim: `action` ("garbage", "signal:N",
-    "hang:N") happens just before the program opens scratch picture `name` to load it."""
+    "hang:N") happens just before the program opens scratch picture `name` to load it;
+    `flock` ("ENOLCK", "EOPNOTSUPP", "ENOLCK:all") makes flock fail as a file system that
+    takes no locks does."""
+    settings = {"QUAVLIN_SHIM_NAME": name, "QUAVLIN_SHIM_ACTION": action,
+                "QUAVLIN_SHIM_FLOCK": flock}
     # A sanitizer runtime must come first among the libraries; the shim needs nothing
     # of it, so the order check is switched off for this run only.
-    return {"LD_PRELOAD": tools["shim"], "QUAVLIN_SHIM_NAME": name,
-            "QUAVLIN_SHIM_ACTION": action,
-            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+    return {"LD_PRELOAD": tools["shim"],
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0",
+            **{key: value for key, value in settings.items() if value is not None}}
 
 
 def window_shown(display):

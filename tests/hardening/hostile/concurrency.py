@@ -4,6 +4,8 @@ pictures' names, so they take turns between the first save and the last delete."
 
 import fcntl
 import os
+import pwd
+import shutil
 import signal
 import subprocess
 import sys
@@ -26,19 +28,113 @@ def pairs_outcome(pairs, failed):
     return common.Result(0, message, common.Expected(0))
 
 
-def recorder_pairs(case, tools):
+def run_recorder_pairs(case, extra_env=None, user=None):
+    """RECORDER_PAIRS times two recorders at once, as `user` where one is named; (pair,
+    what went wrong) for each copy that did not end with status 0 or said anything."""
+    env = {**common.program_environment(None), **(extra_env or {})}
+    prefix = ["runuser", "-u", user, "--"] if user else []
     failed = []
     for pair in range(RECORDER_PAIRS):
-        runs = [subprocess.Popen(common.record_command(case, os.path.join(case.work, f"out{k}")),
-                                 cwd=case.work, env=common.program_environment(None),
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        outs = [os.path.join(case.work, f"out{pair}-{k}") for k in range(2)]
+        for out in outs:
+            os.makedirs(out)
+            os.chmod(out, 0o777)
+        runs = [subprocess.Popen(prefix + common.record_command(case, out), cwd=case.work,
+                                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE, text=True)
-                for k in range(2)]
+                for out in outs]
         for run in runs:
             _, errors = run.communicate(timeout=common.RUN_TIMEOUT_S)
-            if run.returncode != 0:
+            if run.returncode != 0 or errors.strip():
                 failed.append((pair + 1, f"{run.returncode} {common.message_of(errors)}"))
-    return pairs_outcome(RECORDER_PAIRS, failed)
+    return failed
+
+
+def recorder_pairs(case, tools):
+    return pairs_outcome(RECORDER_PAIRS, run_recorder_pairs(case))
+
+
+def runtime_folder(case, user=None, name="runtime"):
+    """An XDG_RUNTIME_DIR (or TMPDIR) of the case's own, private to the user, to see what
+    a lock file leaves there."""
+    folder = os.path.join(case.work, name)
+    os.mkdir(folder, 0o700)
+    if user:
+        shutil.chown(folder, user)
+    return folder
+
+
+def left_in_runtime_folder(message, *folders):
+    for folder in folders:
+        if left := common.entries(folder):
+            message += common.problem(f"left in {os.path.basename(folder)}: {left}")
+    return message
+
+
+def recorder_pairs_refused_locks(refusal):
+    """A folder on which flock fails (the preloaded shim): the copies take turns on a
+    lock file instead."""
+    def run(case, tools):
+        runtime = runtime_folder(case)
+        failed = run_recorder_pairs(case, {**common.shim_environment(tools, flock=refusal),
+                                           "XDG_RUNTIME_DIR": runtime})
+        outcome = pairs_outcome(RECORDER_PAIRS, failed)
+        return common.Result(outcome.status, left_in_runtime_folder(outcome.message, runtime),
+                             outcome.expected)
+    return run
+
+
+def recorder_pairs_unreadable_folder(case, tools):
+    """A folder that its users can write but not read (mode 0333): it cannot be opened to
+    lock it. Root reads anything, so root runs the copies as an ordinary user."""
+    user = None
+    if os.geteuid() == 0:
+        try:
+            pwd.getpwnam(common.UNPRIVILEGED)
+        except KeyError:
+            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
+        if shutil.which("runuser") is None:
+            return common.Skipped("runuser is not installed")
+        user = common.UNPRIVILEGED
+    runtime = runtime_folder(case, user)
+    os.chmod(case.folder, 0o333)
+    try:
+        failed = run_recorder_pairs(case, {"XDG_RUNTIME_DIR": runtime}, user)
+    finally:
+        os.chmod(case.folder, 0o755)
+    outcome = pairs_outcome(RECORDER_PAIRS, failed)
+    return common.Result(outcome.status, left_in_runtime_folder(outcome.message, runtime),
+                         outcome.expected)
+
+
+def link_at_lock_file(case, tools):
+    """A link planted at the lock file's name in XDG_RUNTIME_DIR is not followed: the
+    copies take turns on one in the temporary folder, and the link's target stays."""
+    runtime, temporary = runtime_folder(case), runtime_folder(case, name="tmp")
+    target = os.path.join(case.work, "outside.txt")
+    with open(target, "w") as file:
+        file.write("must stay as it is\n")
+    folder = os.stat(case.folder)
+    os.symlink(target, os.path.join(
+        runtime, f"quavlin-{os.geteuid()}-{folder.st_dev}-{folder.st_ino}.lock"))
+    failed = run_recorder_pairs(case, {**common.shim_environment(tools, flock="ENOLCK"),
+                                       "XDG_RUNTIME_DIR": runtime, "TMPDIR": temporary})
+    outcome = pairs_outcome(RECORDER_PAIRS, failed)
+    message = left_in_runtime_folder(outcome.message, temporary)
+    if common.read_file(target) != "must stay as it is\n":
+        message += common.problem("the link's target was changed")
+    return common.Result(outcome.status, message, outcome.expected)
+
+
+def no_lock_anywhere(case, tools):
+    """flock fails on every file: the recorder goes on alone, after saying so once, and
+    leaves no lock file behind."""
+    places = {"XDG_RUNTIME_DIR": runtime_folder(case), "TMPDIR": runtime_folder(case, name="tmp")}
+    status, message = common.record(case, {**common.shim_environment(tools, flock="ENOLCK:all"),
+                                           **places})
+    return common.Result(status, left_in_runtime_folder(message, *places.values()), common.Expected(
+        0, f"quavlin-record: cannot lock {case.folder} (flock: No locks available) nor a lock "
+           "file for it; copies of the program started together there may collide"))
 
 
 NO_DISPLAY = "no display is available"
@@ -107,6 +203,14 @@ def folder_held_by_another(case, tools):
 
 ROWS = [
     common.Row(f"two recorders at once, {RECORDER_PAIRS} times", "record", recorder_pairs),
+    common.Row(f"two recorders at once, flock fails with ENOLCK, {RECORDER_PAIRS} times", "record",
+               recorder_pairs_refused_locks("ENOLCK")),
+    common.Row(f"two recorders at once, flock fails with EOPNOTSUPP, {RECORDER_PAIRS} times",
+               "record", recorder_pairs_refused_locks("EOPNOTSUPP")),
+    common.Row(f"two recorders at once in a folder of mode 0333, {RECORDER_PAIRS} times", "record",
+               recorder_pairs_unreadable_folder),
+    common.Row("a link at the lock file's name", "record", link_at_lock_file),
+    common.Row("no lock to be had anywhere", "record", no_lock_anywhere),
     common.Row(f"two demos at once, {DEMO_PAIRS} times", "demo", demo_pairs),
     common.Row("the folder held by a stuck copy", "record", folder_held_by_another),
 ]

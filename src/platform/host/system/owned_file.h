@@ -1,7 +1,7 @@
 // Files this process has made and must not leave behind: a temporary on its way to its
-// final name, a scratch picture between its save and its deletion. Each is removed when
-// its owner lets go of it, and also when a signal ends the process first (the
-// termination handlers call RemoveOwnedFilesNow), so no way out leaves one behind.
+// final name, a scratch picture between its save and its deletion, a lock file. Each is removed
+// when its owner lets go of it, and also when a signal ends the process first (the termination
+// handlers call RemoveOwnedFilesNow), so no way out leaves one behind.
 //
 // A file is removed only while what stands at its name is still the file made here (the
 // same device and inode): whatever somebody else has put there since stays. Each owned

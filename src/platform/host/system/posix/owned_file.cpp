@@ -17,8 +17,8 @@ namespace {
 
 // A signal handler may neither allocate nor take a lock, so the owned files live in a
 // fixed table whose entries change hands by atomic state. The recorder owns at most a
-// temporary per PNG worker and one more, the program seven scratch pictures and one
-// temporary: 32 leaves room to spare.
+// temporary per PNG worker and one more, the program seven scratch pictures, one
+// temporary and a lock file: 32 leaves room to spare.
 constexpr int kSlots = 32;
 
 enum State : int { kFree, kFilling, kOwned };
