@@ -144,6 +144,68 @@ def demo_as_background_job(case, tools):
                          common.Expected(0))
 
 
+def processes_of(binary):
+    """The processes that run `binary`, by id."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/exe") == binary:
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+BOX_SCREEN = (1024, 768)
+
+
+def error_boxes(display):
+    """The program's windows but its full-screen one: its error box, once it is up."""
+    return [window for window in display.windows("Quavlin") if window[1][:2] != BOX_SCREEN]
+
+
+def demo_signalled_with_error_box(case, tools):
+    """SIGTERM to the main process alone while its error box is up (`kill PID`, or a
+    supervisor that signals only the pid it started): the box goes with the program, and
+    no process of ours stays. SDL shows the box from a child of its own."""
+    os.mkdir(os.path.join(case.folder, "back.jpg"))
+    expected = common.Expected(
+        143, save_error_line(case, "back.jpg", "Is a directory"), ("back.jpg/",))
+    with common.VirtualDisplay(BOX_SCREEN, os.path.join(case.work, "xvfb.log")) as display:
+        program = common.start_demo(case, display, {"QUAVLIN_NO_MESSAGE_BOX": "0"})
+        try:
+            deadline = time.monotonic() + common.WINDOW_TIMEOUT_S
+            while program.poll() is None and time.monotonic() < deadline and \
+                    not error_boxes(display):
+                time.sleep(0.1)
+            if not error_boxes(display):
+                return common.Result(program.poll(), "the box never came", expected)
+            program.send_signal(signal.SIGTERM)
+            status = common.ended(program, common.END_TIMEOUT_S)
+            # The kernel ends the box's process as ours ends; the server then drops its
+            # window. Both take a moment.
+            deadline = time.monotonic() + AT_ONCE_S
+            while time.monotonic() < deadline and (processes_of(case.binary) or
+                                                   display.windows("Quavlin")):
+                time.sleep(0.05)
+            problems = ""
+            if display.windows("Quavlin"):
+                problems += common.problem("the box is still on the screen")
+            if left := processes_of(case.binary):
+                problems += common.problem(f"processes of ours still running: {left}")
+                for pid in left:
+                    os.kill(pid, signal.SIGKILL)
+        finally:
+            common.stop(program)
+    message = common.message_of(common.read_file(os.path.join(case.work, "stderr.txt")))
+    return common.Result(status, message + problems, expected)
+
+
+def save_error_line(case, name, why):
+    return (f"Run-time error '75': Path/File access error (cannot write the scratch picture "
+            f"{os.path.join(case.folder, name)}: {why})")
+
+
 def demo_with_x_stopped(when, second_signal):
     """The X server stops answering (SIGSTOP) before the demo starts or while it runs;
     the demo gets SIGINT, and perhaps another."""
@@ -223,6 +285,8 @@ ROWS = [
     Row("SIGINT, X server stopped while running", "demo", demo_with_x_stopped("run", False)),
     Row("SIGINT twice, X server stopped", "demo", demo_with_x_stopped("start", True)),
     Row("an error to report, stderr closed", "demo", demo_with_stderr_closed),
+    Row("SIGTERM to the main process while its error box is up", "demo",
+        demo_signalled_with_error_box),
 ]
 
 if __name__ == "__main__":

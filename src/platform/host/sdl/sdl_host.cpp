@@ -12,6 +12,7 @@
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/video_driver_choice.h"
 #include "platform/host/sdl/windowed_size.h"
+#include "platform/host/system/children_end_with_us.h"
 #include "platform/host/system/executable_folder.h"
 #include "platform/host/system/process.h"
 
@@ -229,7 +230,11 @@ void SdlHost::ShowError(const std::string& title, const std::string& text) {
   if (no_box != nullptr && std::strcmp(no_box, "1") == 0) return;
   // Without a display there is nobody to show a box to; stderr has the report already.
   if (!StartVideo(false).empty()) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  // SDL shows the box from a child process: one that a signal leaves behind would keep
+  // the box on the screen after the program has gone.
+  const ChildrenEndWithUs box_ends_with_us;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+    VerboseLog("the message box cannot be shown: %s", SDL_GetError());
 }
 
 }  // namespace host
