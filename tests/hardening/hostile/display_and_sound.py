@@ -144,6 +144,37 @@ def stalled_sound_device(case, tools):
     return common.Result(status, message, common.Expected(0))
 
 
+# A laptop's screen, as wide as the box of the README's "/usr/local" error once was.
+NARROW_SCREEN = (1366, 768)
+DEEP_FOLDER = os.path.join(*["a folder deep in the tree"] * 8)
+
+
+def error_box_fits(case, tools):
+    """The error box of a long report (a scratch picture deep in the tree) fits the
+    screen: it is wrapped, not one line."""
+    os.mkdir(os.path.join(case.folder, "back.jpg"))
+    with common.VirtualDisplay(NARROW_SCREEN, os.path.join(case.work, "xvfb.log")) as display:
+        program = common.start_demo(case, display, {"QUAVLIN_NO_MESSAGE_BOX": "0"})
+        try:
+            deadline = time.monotonic() + common.WINDOW_TIMEOUT_S
+            boxes = []
+            while program.poll() is None and time.monotonic() < deadline and not boxes:
+                time.sleep(0.1)
+                boxes = [size for _, size in display.windows("Quavlin")
+                         if size[:2] != NARROW_SCREEN]
+            if not boxes:
+                return common.Result(program.poll(), "the box never came", common.Expected(143))
+            width, _, x, _ = boxes[0]
+            message = f"a box {width} px wide at x = {x}"
+            if x < 0 or x + width > NARROW_SCREEN[0]:
+                message += common.problem(f"wider than the {NARROW_SCREEN[0]} px screen")
+            program.send_signal(signal.SIGTERM)
+            status = common.ended(program, common.END_TIMEOUT_S)
+        finally:
+            common.stop(program)
+    return common.Result(status, message, common.Expected(143, left=("back.jpg/",)))
+
+
 GDB_SCRIPT = """
 import gdb, time
 times = []
@@ -211,6 +242,8 @@ ROWS = [
     Row("no audio device", "demo", no_audio),
     Row("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
     Row("a tone's length (SDL disk audio)", "demo", tone_length),
+    Row("the error box of a long report, 1366 x 768 screen", "demo", error_box_fits,
+        folder_name=DEEP_FOLDER),
 ]
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/sdl/error_box_text.h"
 #include "platform/host/sdl/present/renderer_presenter.h"
 #include "platform/host/sdl/present/renderer_probe.h"
 #include "platform/host/sdl/present/window_surface_presenter.h"
@@ -23,6 +24,9 @@ namespace {
 // A GPU driver's first start can take a second or two; one that takes longer is not
 // worth waiting for.
 constexpr std::chrono::seconds kProbeTimeout{5};
+// The error box's lines: SDL's box is as wide as its longest line, and 72 characters of
+// its font fit any screen of 640 pixels or more.
+constexpr int kErrorBoxColumns = 72;
 
 const char* PresentSetting() { return std::getenv("QUAVLIN_PRESENT"); }
 
@@ -233,7 +237,8 @@ void SdlHost::ShowError(const std::string& title, const std::string& text) {
   // SDL shows the box from a child process: one that a signal leaves behind would keep
   // the box on the screen after the program has gone.
   const ChildrenEndWithUs box_ends_with_us;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+  const std::string box_text = ErrorBoxText(text, kErrorBoxColumns);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), box_text.c_str(), nullptr) != 0)
     VerboseLog("the message box cannot be shown: %s", SDL_GetError());
 }
 
