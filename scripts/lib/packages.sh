@@ -25,6 +25,7 @@ QUAVLIN_BUILD_NEEDS=(
   "cmake command:cmake" "ninja-build command:ninja" "g++ command:c++"
   "pkg-config command:pkg-config"
   "libsdl2-dev pkg-config:sdl2" "libjpeg-dev pkg-config:libjpeg" "libpng-dev pkg-config:libpng"
+  "libx11-dev pkg-config:x11"
 )
 
 # What the test suite and the benchmarks need besides: their libraries, and the Python
@@ -45,8 +46,9 @@ QUAVLIN_MEDIA_NEEDS=("imagemagick named:convert:-version:ImageMagick" "python3 c
 # (without them it shows no box), PIL, which grabs the screen and reads the pictures, a
 # debugger that times the tone call inside the real binary, the checker of desktop
 # entries, and what makes and reads scripts/run's GIF and MP4. The hostile cases run
-# the programs as another user, in a mount namespace of their own and on small file
-# systems.
+# the programs as another user, in a mount namespace of their own, on small file
+# systems, and on a nested X server whose screen changes size on xrandr's word (Xvfb's
+# cannot).
 QUAVLIN_TEST_NEEDS=(
   "xvfb command:Xvfb" "xdotool command:xdotool" "x11-utils command:xwininfo"
   "x11-utils command:xprop" "x11-utils command:xmessage" "xfonts-base fonts:misc"
@@ -54,7 +56,7 @@ QUAVLIN_TEST_NEEDS=(
   "${QUAVLIN_MEDIA_NEEDS[@]}" "imagemagick named:identify:-version:ImageMagick"
   "ffmpeg command:ffmpeg" "ffmpeg command:ffprobe"
   "util-linux command:runuser" "util-linux command:unshare" "mount command:mount"
-  "mount command:umount"
+  "mount command:umount" "xserver-xephyr command:Xephyr" "x11-xserver-utils command:xrandr"
 )
 
 # What the web tests run the page in: Chromium, headless, driven by chromium-driver

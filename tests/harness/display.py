@@ -44,15 +44,19 @@ class VirtualDisplay:
         except subprocess.TimeoutExpired:
             return False
 
+    def _server(self, size, depth, displayfd):
+        """The X server's command line, and the environment it runs in (None: ours)."""
+        return (["Xvfb", "-displayfd", str(displayfd), "-nolisten", "tcp",
+                 "-screen", "0", f"{size[0]}x{size[1]}x{depth}"], None)
+
     def _start(self, size, depth):
-        """Starts Xvfb on a free display; its number."""
+        """Starts the X server on a free display; its number."""
         read_end, write_end = os.pipe()
+        command, env = self._server(size, depth, write_end)
         with open(self.log_path, "wb") as log:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-screen", "0", f"{size[0]}x{size[1]}x{depth}"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                stdout=log, stderr=subprocess.STDOUT)
+            self.xvfb = subprocess.Popen(command, env=env, pass_fds=(write_end,),
+                                         stdin=subprocess.DEVNULL, stdout=log,
+                                         stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + START_TIMEOUT_S

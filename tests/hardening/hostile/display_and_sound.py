@@ -144,6 +144,85 @@ def stalled_sound_device(case, tools):
     return common.Result(status, message, common.Expected(0))
 
 
+class ResizableDisplay(common.VirtualDisplay):
+    """Xephyr shown on an Xvfb of its own: an X screen with no window manager whose size
+    xrandr changes (Xvfb's stays as it started)."""
+
+    # Room for Xephyr's largest screen.
+    HOST_SCREEN = (1600, 1200)
+
+    def __init__(self, size, log_path):
+        self.host = common.VirtualDisplay(self.HOST_SCREEN, log_path + ".host")
+        try:
+            super().__init__(size, log_path)
+        except BaseException:
+            self.host.__exit__()
+            raise
+
+    def _server(self, size, depth, displayfd):
+        return (["Xephyr", "-displayfd", str(displayfd), "-nolisten", "tcp",
+                 "-screen", f"{size[0]}x{size[1]}x{depth}"], self.host.env)
+
+    def __exit__(self, *_):
+        super().__exit__()
+        self.host.__exit__()
+
+
+# Sizes from Xephyr's list: smaller, then larger and 5:4, where the picture has bars above
+# and below (32 rows each at 1280 x 1024).
+SCREEN_SIZES = [(800, 600), (1280, 1024)]
+RESIZE_TIMEOUT_S = 5.0
+
+
+def screen_resized(case, tools):
+    """No window manager, and the screen changes size (`xrandr -s`): the full-screen
+    window follows, the picture letterboxed on the new size."""
+    if not all(shutil.which(tool) for tool in ("Xephyr", "xrandr")):
+        return common.Result("not run", "Xephyr or xrandr is not installed",
+                             common.Expected(0))
+    with ResizableDisplay((1024, 768), os.path.join(case.work, "xephyr.log")) as display:
+        program = common.start_demo(case, display)
+        try:
+            if not common.wait_for_window(program, display):
+                return common.Result(program.poll(), "the window never came", common.Expected(0))
+            seen = []
+            for width, height in SCREEN_SIZES:
+                display.run("xrandr", "-s", f"{width}x{height}")
+                deadline = time.monotonic() + RESIZE_TIMEOUT_S
+                while time.monotonic() < deadline and \
+                        [size for _, size in display.windows("Quavlin")] != [(width, height, 0, 0)]:
+                    time.sleep(0.1)
+                seen += [f"{w}x{h}+{x}+{y}" for _, (w, h, x, y) in display.windows("Quavlin")]
+            time.sleep(0.5)
+            bars = letterbox_problems(display, case, SCREEN_SIZES[-1])
+            program.send_signal(signal.SIGTERM)
+            status = common.ended(program, common.END_TIMEOUT_S)
+        finally:
+            common.stop(program)
+    wanted = [f"{w}x{h}+0+0" for w, h in SCREEN_SIZES]
+    message = "window " + ", then ".join(seen)
+    if seen != wanted:
+        message += common.problem("not " + ", then ".join(wanted))
+    return common.Result(status, message + "".join(common.problem(text) for text in bars),
+                         common.Expected(0))
+
+
+def letterbox_problems(display, case, size):
+    """Black bars above and below the picture on a 5:4 screen, and the picture between."""
+    width, height = size
+    bar = (height - width * 3 // 4) // 2
+    screen = display.screenshot(os.path.join(case.work, "screen.ppm"))
+    if (screen.width, screen.height) != size:
+        return [f"the screen is {screen.width}x{screen.height}"]
+    problems = []
+    for name, y in (("top", 0), ("bottom", height - bar)):
+        if screen.area(0, y, width, bar).strip(b"\0"):
+            problems.append(f"the {name} bar is not black")
+    if not screen.area(0, bar, width, 1).strip(b"\0"):
+        problems.append("no picture below the top bar")
+    return problems
+
+
 # A laptop's screen, as wide as the box of the README's "/usr/local" error once was.
 NARROW_SCREEN = (1366, 768)
 DEEP_FOLDER = os.path.join(*["a folder deep in the tree"] * 8)
@@ -242,6 +321,8 @@ ROWS = [
     Row("no audio device", "demo", no_audio),
     Row("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
     Row("a tone's length (SDL disk audio)", "demo", tone_length),
+    Row("the screen changes size, no window manager (Xephyr, xrandr -s)", "demo",
+        screen_resized),
     Row("the error box of a long report, 1366 x 768 screen", "demo", error_box_fits,
         folder_name=DEEP_FOLDER),
 ]

@@ -115,6 +115,8 @@ bool SdlHost::TakeDisplay(int width, int height) {
                                   : "cannot create the full-screen window");
   }
 
+  if (!options_.windowed) screen_watch_.emplace(window_);
+
   std::string reason, failure;
   presenter_ = StartPresenter(width, height, reason, failure);
   if (presenter_ == nullptr) return Fail(failure);
@@ -188,6 +190,7 @@ void SdlHost::Present(const Frame& frame) {
 
 void SdlHost::GiveBackDisplay() {
   presenter_.reset();
+  screen_watch_.reset();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);
@@ -205,6 +208,7 @@ void SdlHost::PollEvents(std::vector<Event>& events) {
   if (!video_started_) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (screen_watch_) screen_watch_->Handle(event);
     const bool closes = event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
                                                    event.window.event == SDL_WINDOWEVENT_CLOSE);
     if (closes && !close_requested) {

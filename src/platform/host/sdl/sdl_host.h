@@ -29,6 +29,7 @@
 #include "platform/host/sdl/present/frame_rate_cap.h"
 #include "platform/host/sdl/present/present_path.h"
 #include "platform/host/sdl/present/presenter.h"
+#include "platform/host/sdl/screen_size_watch.h"
 #include "platform/host/sdl/sdl_host_options.h"
 
 namespace host {
@@ -71,6 +72,8 @@ class SdlHost : public Host {
   WindowLook look_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
+  // The full-screen window's, which follows the screen's size.
+  std::optional<ScreenSizeWatch> screen_watch_;
   std::unique_ptr<Presenter> presenter_;
   // What the probe found, once it has run.
   std::optional<RendererReport> renderer_report_;
