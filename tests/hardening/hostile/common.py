@@ -194,6 +194,13 @@ def sanitized(binary):
         return b"__asan_init" in file.read()
 
 
+def sanitizer_exit_status():
+    """The status a sanitizer build exits with once AddressSanitizer has reported."""
+    settings = dict(option.split("=", 1)
+                    for option in os.environ.get("ASAN_OPTIONS", "").split(":") if "=" in option)
+    return int(settings.get("exitcode", 1))
+
+
 @dataclass(frozen=True)
 class Expected:
     """What a case must end with: its exit status, its message (one string, a tuple of

@@ -148,6 +148,11 @@ def file_size_limit(case, tools):
 
 
 def descriptor_limit(case, tools):
+    if common.sanitized(case.binary):
+        # Out of descriptors, the sanitizers' runtime cannot read memory to check it
+        # (it does so through a pipe) and reports errors that are not there.
+        return common.Skipped("the sanitizers' runtime needs descriptors that ulimit -n 8 "
+                              "leaves none of")
     # Eight descriptors: the standard three, the folder lock and a picture or two. The
     # message names the process's own limit (EMFILE), the one the user set, not the
     # system's (ENFILE); which picture meets it depends on what the C library holds open.

@@ -76,12 +76,13 @@ def recorder_ignores_in_start_up(signal_number):
 
 def recorder_faults_in_start_up(signal_number):
     """A fault in start-up: the scratch pictures go, and the process dies of the signal,
-    as it would have without us (with a sanitizer's report, status 1, in that build).
-    No core file: it would land in the work folder."""
+    as it would have without us (in a sanitizer build, AddressSanitizer reports a SIGSEGV
+    and exits with its own status). No core file: it would land in the work folder."""
     def run(case, tools):
         env = common.shim_environment(tools, "4.jpg", f"signal:{signal_number}")
-        expected = 1 if common.sanitized(case.binary) and signal_number == signal.SIGSEGV \
-            else -signal_number
+        expected = -signal_number
+        if common.sanitized(case.binary) and signal_number == signal.SIGSEGV:
+            expected = common.sanitizer_exit_status()
         return common.Result(*common.record(case, env, prefix=common.under_limit("-c 0")),
                              common.Expected(expected))
     return run
