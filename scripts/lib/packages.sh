@@ -56,7 +56,8 @@ QUAVLIN_TEST_NEEDS=(
   "${QUAVLIN_MEDIA_NEEDS[@]}" "imagemagick named:identify:-version:ImageMagick"
   "ffmpeg command:ffmpeg" "ffmpeg command:ffprobe"
   "util-linux command:runuser" "util-linux command:unshare" "mount command:mount"
-  "mount command:umount" "xserver-xephyr command:Xephyr" "x11-xserver-utils command:xrandr"
+  "mount command:umount" "coreutils command:nohup" "xserver-xephyr command:Xephyr"
+  "x11-xserver-utils command:xrandr"
 )
 
 # What the web tests run the page in: Chromium, headless, driven by chromium-driver

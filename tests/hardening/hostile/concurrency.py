@@ -12,6 +12,7 @@ import sys
 import time
 
 import common
+from harness import needs
 
 RECORDER_PAIRS = 10
 DEMO_PAIRS = 2
@@ -93,8 +94,7 @@ def recorder_pairs_unreadable_folder(case, tools):
             pwd.getpwnam(common.UNPRIVILEGED)
         except KeyError:
             return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
-        if shutil.which("runuser") is None:
-            return common.Skipped("runuser is not installed")
+        needs.require("runuser")
         user = common.UNPRIVILEGED
     runtime = runtime_folder(case, user)
     os.chmod(case.folder, 0o333)

@@ -15,6 +15,7 @@ import time
 
 import common
 from harness import needs
+from harness.images import Picture
 
 NO_DISPLAY = "Run-time error '-7': no display is available"
 # Measured from the moment xdotool has handed the key to the X server to the moment the
@@ -177,9 +178,7 @@ RESIZE_TIMEOUT_S = 5.0
 def screen_resized(case, tools):
     """No window manager, and the screen changes size (`xrandr -s`): the full-screen
     window follows, the picture letterboxed on the new size."""
-    if not all(shutil.which(tool) for tool in ("Xephyr", "xrandr")):
-        return common.Result("not run", "Xephyr or xrandr is not installed",
-                             common.Expected(0))
+    needs.require("Xephyr", "xrandr", "PIL")
     with ResizableDisplay((1024, 768), os.path.join(case.work, "xephyr.log")) as display:
         program = common.start_demo(case, display)
         try:
@@ -211,7 +210,7 @@ def letterbox_problems(display, case, size):
     """Black bars above and below the picture on a 5:4 screen, and the picture between."""
     width, height = size
     bar = (height - width * 3 // 4) // 2
-    screen = display.screenshot(os.path.join(case.work, "screen.ppm"))
+    screen = Picture.grab(display.name)
     if (screen.width, screen.height) != size:
         return [f"the screen is {screen.width}x{screen.height}"]
     problems = []

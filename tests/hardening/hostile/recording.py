@@ -222,6 +222,7 @@ IGNORED_SIGNAL_FRAMES = 150
 
 def under_nohup(case, tools):
     """nohup starts it with SIGHUP ignored: a hang-up does not stop the recording."""
+    needs.require("nohup")
     status, stderr = record_until_signal(case, signal.SIGHUP, str(IGNORED_SIGNAL_FRAMES),
                                          prefix=["nohup"], end_timeout=common.RUN_TIMEOUT_S)
     problems = recording_problems(case, IGNORED_SIGNAL_FRAMES)
