@@ -17,6 +17,7 @@ in the table and in scripts/test's list of skips.
 """
 
 import os
+import pwd
 import shutil
 import signal
 import subprocess
@@ -40,10 +41,22 @@ END_TIMEOUT_S = 5.0
 RECORD_FRAMES = "3"
 
 UNPRIVILEGED = "nobody"
+NO_UNPRIVILEGED = f"no user {UNPRIVILEGED} to run as"
 
 # A case's message carries "[problem: ...]" for anything wrong beyond status, message
 # and leftovers; such a row fails.
 PROBLEM = "[problem: "
+
+
+def unprivileged_user():
+    """The ordinary user that root runs a case as where a permission or a limit that
+    root passes is the point (through runuser); None where there is no such user."""
+    try:
+        pwd.getpwnam(UNPRIVILEGED)
+    except KeyError:
+        return None
+    needs.require("runuser")
+    return UNPRIVILEGED
 
 
 def problem(text):

@@ -4,7 +4,6 @@ pictures' names, so they take turns between the first save and the last delete."
 
 import fcntl
 import os
-import pwd
 import shutil
 import signal
 import subprocess
@@ -12,7 +11,6 @@ import sys
 import time
 
 import common
-from harness import needs
 
 RECORDER_PAIRS = 10
 DEMO_PAIRS = 2
@@ -90,12 +88,9 @@ def recorder_pairs_unreadable_folder(case, tools):
     lock it. Root reads anything, so root runs the copies as an ordinary user."""
     user = None
     if os.geteuid() == 0:
-        try:
-            pwd.getpwnam(common.UNPRIVILEGED)
-        except KeyError:
-            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
-        needs.require("runuser")
-        user = common.UNPRIVILEGED
+        user = common.unprivileged_user()
+        if user is None:
+            return common.Skipped(common.NO_UNPRIVILEGED)
     runtime = runtime_folder(case, user)
     os.chmod(case.folder, 0o333)
     try:

@@ -6,7 +6,6 @@ Whatever ends a recording, every file under a final name in the output folder is
 them, and the one line the recorder says names the cause."""
 
 import os
-import pwd
 import re
 import signal
 import struct
@@ -332,15 +331,13 @@ def no_process_for_a_writer(case, tools):
     out = out_folder(case)
     command = common.under_limit("-u 1", shell="bash") + common.record_command(case, out)
     if os.geteuid() == 0:
-        try:
-            pwd.getpwnam(common.UNPRIVILEGED)
-        except KeyError:
-            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
-        needs.require("runuser")
+        user = common.unprivileged_user()
+        if user is None:
+            return common.Skipped(common.NO_UNPRIVILEGED)
         os.makedirs(out)
         for folder in (case.folder, out):
             os.chmod(folder, 0o777)
-        command = ["runuser", "-u", common.UNPRIVILEGED, "--"] + command
+        command = ["runuser", "-u", user, "--"] + command
     result = subprocess.run(command, cwd=case.work, env=common.program_environment(None),
                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
                             timeout=common.RUN_TIMEOUT_S)

@@ -4,7 +4,6 @@ the folder is named and whatever stands in it."""
 
 import math
 import os
-import pwd
 import shutil
 import subprocess
 import sys
@@ -34,15 +33,13 @@ def unwritable_folder(case, tools):
         outcome = common.record(case)
     else:
         # Root writes anywhere; an ordinary user meets the folder's permissions.
-        try:
-            pwd.getpwnam(common.UNPRIVILEGED)
-        except KeyError:
-            return common.Skipped(f"no user {common.UNPRIVILEGED} to run as")
-        needs.require("runuser")
+        user = common.unprivileged_user()
+        if user is None:
+            return common.Skipped(common.NO_UNPRIVILEGED)
         for path in (case.folder, os.path.dirname(case.folder), case.work):
             os.chmod(path, 0o755)
         os.chmod(case.folder, 0o555)
-        outcome = common.record(case, user=common.UNPRIVILEGED)
+        outcome = common.record(case, user=user)
     os.chmod(case.folder, 0o755)
     return common.Result(*outcome, common.Expected(
         1, save_error(case, "back.jpg", "Permission denied", WRITABLE_FOLDER_HINT)))
