@@ -16,9 +16,8 @@ int Characters(const std::string& text) {
 // The byte at which the first `characters` characters of `text` end.
 size_t BytesOf(const std::string& text, int characters) {
   size_t at = 0;
-  for (int seen = 0; at < text.size(); ++at) {
+  for (int seen = 0; at < text.size(); ++at)
     if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == characters) break;
-  }
   return at;
 }
 

@@ -19,7 +19,7 @@ std::string Dispositions() {
       {SIGSEGV, "SEGV"}, {SIGRTMIN + 1, "RTMIN+1"}, {SIGCHLD, "CHLD"}, {SIGTRAP, "TRAP"}};
   std::string text;
   for (const auto& [number, name] : signals) {
-    struct sigaction action {};
+    struct sigaction action{};
     sigaction(number, nullptr, &action);
     const char* what = action.sa_handler == SIG_IGN   ? "ignored"
                        : action.sa_handler == SIG_DFL ? "default"

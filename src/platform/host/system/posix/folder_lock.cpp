@@ -59,7 +59,7 @@ std::vector<fs::path> LockFileFolders() {
 int OpenLockFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
     ::close(fd);
     return -1;
@@ -71,8 +71,8 @@ int OpenLockFile(const fs::path& path) {
 // a copy that opened it before then and got the lock after holds a file nobody else
 // will open: it must take the next one.
 bool StillAt(int fd, const fs::path& path) {
-  struct stat held {};
-  struct stat named {};
+  struct stat held{};
+  struct stat named{};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -121,7 +121,7 @@ FolderLock::Outcome FolderLock::Acquire(const fs::path& folder,
                                         std::chrono::milliseconds patience) {
   if (held()) return Outcome::kLocked;
   const auto deadline = Clock::now() + patience;
-  struct stat identity {};
+  struct stat identity{};
   if (::stat(folder.c_str(), &identity) != 0) return Outcome::kUnlockable;
 
   std::string why;

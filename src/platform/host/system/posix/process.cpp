@@ -97,7 +97,7 @@ void ForEachTakenSignal(Each each) {
 }
 
 void Take(int signal, Taking taking, const sigset_t& ending) {
-  struct sigaction action {};
+  struct sigaction action{};
   sigemptyset(&action.sa_mask);
   switch (taking) {
     case Taking::kIgnored:
@@ -149,9 +149,8 @@ int TerminationSignal() { return requested.load(); }
 std::string SignalName(int signal) {
   for (const TakenSignal& taken : kTakenSignals)
     if (taken.number == signal) return taken.name;
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX)
     return signal == SIGRTMIN ? "SIGRTMIN" : "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
-  }
   return "signal " + std::to_string(signal);
 }
 
