@@ -60,11 +60,13 @@ QUAVLIN_TEST_NEEDS=(
   "x11-xserver-utils command:xrandr"
 )
 
-# What the web tests run the page in: Chromium, headless, driven by chromium-driver
-# through Selenium (for the system's own python3). No test downloads a browser.
+# What the web tests run the page in: Chromium and Firefox ESR, headless, driven by
+# puppeteer-core (from npm, quavlin_browser_test_modules in web.sh) under node, and a
+# sound server with a silent sink for Firefox, which plays no Web Audio without one. No
+# test downloads a browser.
 QUAVLIN_BROWSER_TEST_NEEDS=(
-  "chromium path:/usr/bin/chromium" "chromium-driver path:/usr/bin/chromedriver"
-  "python3-selenium python:selenium"
+  "chromium path:/usr/bin/chromium" "firefox-esr path:/usr/bin/firefox-esr"
+  "nodejs command:node" "npm command:npm" "pulseaudio command:pulseaudio"
 )
 
 # What lays the code out: the clang-format whose layout the tree keeps. Debian 12's own

@@ -75,3 +75,15 @@ quavlin_web_build() {
   (cd "$QUAVLIN_ROOT" && cmake --preset web -B "$QUAVLIN_WEB_BUILD" >/dev/null)
   cmake --build "$QUAVLIN_WEB_BUILD" --parallel "$(nproc)" --target "${@:-all}"
 }
+
+# quavlin_browser_test_modules FOLDER: the browser tests' npm packages (puppeteer-core,
+# without a browser of its own) installed into FOLDER of the native build, where CMake
+# put their package.json and lock file, as the lock file pins them; again only when the
+# lock file has changed.
+quavlin_browser_test_modules() {
+  local folder="$1"
+  local installed="$folder/node_modules/.installed-from-lock"
+  cmp -s "$folder/package-lock.json" "$installed" 2>/dev/null && return 0
+  (cd "$folder" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  cp "$folder/package-lock.json" "$installed"
+}

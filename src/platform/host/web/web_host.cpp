@@ -15,6 +15,7 @@ void quavlin_web_finish(int failed);
 int quavlin_web_take_display(int width, int height);
 void quavlin_web_present(const uint32_t* rgba, int width, int height);
 void quavlin_web_give_back_display();
+int quavlin_web_take_end_request();
 void quavlin_web_play_tone(const int16_t* samples, int count, int sample_rate, int ms);
 void quavlin_web_show_error(const char* title, const char* text);
 }
@@ -98,6 +99,10 @@ void WebHost::GiveBackDisplay() {
 }
 
 void WebHost::PollEvents(std::vector<Event>& events) {
+  // The page's End button, the way out where there is no Escape to press.
+  if (quavlin_web_take_end_request() != 0) {
+    pending_.push_back(Event{Event::Kind::KeyDown, kKeyEscape, 0});
+  }
   events.insert(events.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }

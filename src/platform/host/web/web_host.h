@@ -1,9 +1,10 @@
 // The browser host: the page's canvas shows the program's frames at the display's
-// refresh, its keys reach the program as virtual-key codes, leaving full screen counts as
-// Escape, tones play through Web Audio, and a run-time error is shown on the page. The
-// page's scripts (web_host.js) keep its state in `document.body.dataset.state`: `ready`
-// while it waits for the click that starts the program, then `running`, and `ended` or
-// `failed` once it is over.
+// refresh, its keys reach the program as virtual-key codes, leaving full screen and the
+// page's End button count as Escape, tones play through Web Audio, and a run-time error
+// is shown on the page. The page's scripts (web_host.js, and index.html while it loads)
+// keep its state in `document.body.dataset.state`: `ready` while it waits for the start,
+// then `running`, and `ended` or `failed` once it is over (`failed` too when the page
+// could not load the program).
 //
 // Every wait (a frame, a tone, the click) hands the browser back its thread and resumes
 // the program where it was (Asyncify), so the program's own blocking loop stays as it is.
@@ -35,8 +36,8 @@ class WebHost : public Host {
   WebHost& operator=(const WebHost&) = delete;
 
   // Shows the start screen (or, after a run, the run's end with an offer to run again)
-  // and returns once the user has clicked or pressed a key there; by then the page has
-  // asked for full screen and started its sound.
+  // and returns once the user has clicked, tapped or pressed a key there; by then the
+  // page has asked for full screen and started its sound.
   void WaitForStart();
   // Shows that the run has ended, or failed with the error ShowError put on the page.
   void Finish(bool failed);

@@ -1,20 +1,14 @@
-// The page's side of the web host (web_host.cpp): its state, the start screen, the
-// canvas, full screen and Web Audio. The page (index.html) holds the elements: the
-// canvas #screen, and #overlay with #title, #message and #hint over it.
+// The page's side of the web host (web_host.cpp): the start and the end of a run, the
+// canvas, full screen and Web Audio. The page (index.html) holds the elements (the
+// canvas #screen; #overlay with #title, #message and the #start button; the #end button)
+// and QuavlinUi, which shows the page's state and reads it out.
 
 mergeInto(LibraryManager.library, {
   $QuavlinPage: {
     context2d: null,
     audio: null,
-    element: function(id) { return document.getElementById(id); },
-
-    setState: function(state) { document.body.dataset.state = state; },
-
-    say: function(title, message, hint) {
-      QuavlinPage.element('title').textContent = title;
-      QuavlinPage.element('message').textContent = message;
-      QuavlinPage.element('hint').textContent = hint;
-    },
+    // Set by the End button, taken by the program's next look at its events.
+    endRequested: false,
 
     // Browsers start sound only in answer to the user, so this runs in the click's (or
     // key's) own handler. Without Web Audio the tones are silent and still take their
@@ -37,17 +31,28 @@ mergeInto(LibraryManager.library, {
     // after it is made, and a run that has ended by then must not be left in it.
     fullscreenWanted: false,
 
-    // Refused full screen (a browser setting, a frame that does not allow it) leaves the
-    // demo running in the page.
+    // Where full screen is not granted (not enabled for the page, a browser setting, a
+    // phone that allows it only for video) the demo runs on inside the page, and the End
+    // button is its way out; on a touch screen it is the only one.
     enterFullscreen: function() {
       var root = document.documentElement;
+      var end = QuavlinUi.element('end');
+      var touch = window.matchMedia && matchMedia('(pointer: coarse)').matches;
       QuavlinPage.fullscreenWanted = true;
-      if (!root.requestFullscreen || document.fullscreenElement) return;
+      end.hidden = false;
+      if (document.fullscreenElement) {
+        end.hidden = !touch;
+        return;
+      }
+      if (!document.fullscreenEnabled || !root.requestFullscreen) return;
+      end.hidden = !touch;
+      var refused = function() { end.hidden = !QuavlinPage.fullscreenWanted; };
       try {
         root.requestFullscreen({navigationUI: 'hide'}).then(function() {
           if (!QuavlinPage.fullscreenWanted) QuavlinPage.leaveFullscreen();
-        }, function() {});
+        }, refused);
       } catch (e) {
+        refused();
       }
     },
 
@@ -57,26 +62,39 @@ mergeInto(LibraryManager.library, {
         document.exitFullscreen().catch(function() {});
       }
     },
+
+    // Keys that start nothing: modifiers and the like alone, Tab (which moves to the
+    // start button), function keys and the browser's shortcuts are the visitor's own.
+    startsNothing: function(event, first) {
+      // After a run, the Escape that ended it (or its repeats) must not start the next.
+      return event.repeat || (!first && event.key === 'Escape') || event.ctrlKey ||
+             event.altKey || event.metaKey || /^F[0-9]+$/.test(event.key) ||
+             /^(Tab|Shift|Control|Alt|AltGraph|Meta|OS|Super|Hyper|Fn|FnLock|CapsLock|NumLock|ScrollLock|ContextMenu|Unidentified|Dead)$/
+                 .test(event.key);
+    },
   },
 
+  // The start button, a click or tap anywhere, or a key starts the run.
   quavlin_web_wait_for_start__deps: ['$QuavlinPage'],
   quavlin_web_wait_for_start: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      var first = !document.body.dataset.state || document.body.dataset.state === 'loading';
+      // Loading was given up on (index.html): what arrives late starts nothing.
+      if (QuavlinUi.gaveUp) return;
+      var first = document.body.dataset.state === 'loading';
       if (first) {
-        QuavlinPage.setState('ready');
-        QuavlinPage.say('Quavlin', '', 'Click to start');
+        QuavlinUi.element('end').addEventListener('click', function() {
+          QuavlinPage.endRequested = true;
+        });
+        QuavlinUi.show('ready', '', QuavlinUi.press() + ' to start', 'Ready to start');
       }
       var start = function(event) {
-        // After a run, the Escape that ended it (or its repeats) must not start the next.
-        if (event.type === 'keydown' && (event.repeat || (!first && event.key === 'Escape'))) {
-          return;
-        }
+        if (event.type === 'keydown' && QuavlinPage.startsNothing(event, first)) return;
         document.removeEventListener('click', start);
         document.removeEventListener('keydown', start);
+        QuavlinPage.endRequested = false;
         QuavlinPage.startAudio();
         QuavlinPage.enterFullscreen();
-        QuavlinPage.setState('running');
+        QuavlinUi.show('running', '', '', 'The demo is running. Escape ends it.');
         wakeUp();
       };
       document.addEventListener('click', start);
@@ -86,19 +104,27 @@ mergeInto(LibraryManager.library, {
 
   quavlin_web_finish__deps: ['$QuavlinPage'],
   quavlin_web_finish: function(failed) {
+    var again = QuavlinUi.press() + ' to run it again';
+    QuavlinUi.element('end').hidden = true;
     if (failed) {
       // The error itself is on the page already (quavlin_web_show_error).
-      QuavlinPage.element('hint').textContent = 'Click to run it again';
-      QuavlinPage.setState('failed');
+      var message = QuavlinUi.element('message').textContent;
+      QuavlinUi.show('failed', message, again, 'The demo failed: ' + message);
     } else {
-      QuavlinPage.say('Quavlin', 'The demo has ended.', 'Click to run it again');
-      QuavlinPage.setState('ended');
+      QuavlinUi.show('ended', 'The demo has ended.', again, 'The demo has ended.');
     }
+  },
+
+  quavlin_web_take_end_request__deps: ['$QuavlinPage'],
+  quavlin_web_take_end_request: function() {
+    var requested = QuavlinPage.endRequested;
+    QuavlinPage.endRequested = false;
+    return requested ? 1 : 0;
   },
 
   quavlin_web_take_display__deps: ['$QuavlinPage'],
   quavlin_web_take_display: function(width, height) {
-    var canvas = QuavlinPage.element('screen');
+    var canvas = QuavlinUi.element('screen');
     if (!canvas || !canvas.getContext) return 0;
     canvas.width = width;
     canvas.height = height;
@@ -127,12 +153,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // Returns when the tone has ended, or after its time where there is no sound to play
-  // it on; a sound device that stops taking samples holds it up no more than 100 ms.
+  // it on; a sound device that stops taking samples holds it up no more than 100 ms. A
+  // context still starting (Firefox's wait for its device after the click) is given the
+  // tone too, and plays it as soon as it runs.
   quavlin_web_play_tone__deps: ['$QuavlinPage'],
   quavlin_web_play_tone: function(samples, count, sampleRate, ms) {
     return Asyncify.handleSleep(function(wakeUp) {
       var audio = QuavlinPage.audio;
-      if (!audio || audio.state !== 'running' || count === 0) {
+      if (!audio || audio.state === 'closed' || count === 0) {
         setTimeout(function() { wakeUp(); }, ms);
         return;
       }
@@ -156,8 +184,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  quavlin_web_show_error__deps: ['$QuavlinPage'],
   quavlin_web_show_error: function(title, text) {
-    QuavlinPage.say(UTF8ToString(title), UTF8ToString(text), '');
+    QuavlinUi.element('title').textContent = UTF8ToString(title);
+    QuavlinUi.element('message').textContent = UTF8ToString(text);
   },
 });
