@@ -9,6 +9,7 @@
     frames: 0,
     presentedAt: [],    // performance.now() of each frame
     renderMs: [],       // from the refresh that resumed the program to its next frame
+    putMs: [],          // of that, the canvas's own taking of the frame
     pictures: {},       // frame number -> its RGBA pixels, as the canvas gives them back
     tones: [],          // {frame, sampleRate, samples (16-bit)}
     refreshes: [],      // the display's refreshes, as requestAnimationFrame sees them
@@ -49,8 +50,10 @@
 
   const putImageData = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
+    const before = performance.now();
     putImageData.call(this, image, ...rest);
     const now = performance.now();
+    record.putMs.push(now - before);
     record.frames += 1;
     record.presentedAt.push(now);
     if (resumedAt !== null) record.renderMs.push(now - resumedAt);

@@ -224,9 +224,10 @@ async function checkFrameRate(s) {
   // pass without a frame; half of them is far from the program's own pace.
   check(frames >= 0.5 * (refreshes - 4 * paused),
         `only ${frames} frames in ${refreshes} refreshes with ${paused} tones`);
-  const render = (await s.capture('renderMs')).sort((a, b) => a - b);
+  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(`median time from the refresh to the next frame in the canvas: ` +
-              `${render[Math.floor(render.length / 2)].toFixed(2)} ms`);
+              `${median(await s.capture('renderMs')).toFixed(2)} ms, of which the canvas's ` +
+              `taking it ${median(await s.capture('putMs')).toFixed(2)} ms`);
 }
 
 // Stops the program at its next refresh; the canvas keeps the last frame shown. A frame

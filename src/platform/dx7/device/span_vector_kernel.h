@@ -21,11 +21,6 @@
 namespace dx7::device::vector_kernel {
 namespace {
 
-template <int N>
-bool AnyLane(typename Lanes<N>::Int mask) {
-  return Lanes<N>::Signs(mask) != 0;
-}
-
 // floor(n / 255) by a multiply and a shift, for the n the narrowing below produces.
 constexpr uint32_t kDivide255 = 0x8081u;
 constexpr bool DividesBy255Exactly() {
@@ -55,6 +50,26 @@ constexpr bool WidensExactly(int shift, int bits) {
   return true;
 }
 static_assert(WidensExactly(11, 5) && WidensExactly(5, 6) && WidensExactly(0, 5));
+
+// The same replication of red and green by shifts and masks in place, for lanes whose
+// high multiply is dear: of one texel, or of a vector of them.
+template <typename Texels>
+constexpr Texels RedByShifts(Texels texel) {
+  return ((texel >> 8) & 0xF8) | (texel >> 13);
+}
+template <typename Texels>
+constexpr Texels GreenByShifts(Texels texel) {
+  return ((texel >> 3) & 0xFC) | ((texel >> 9) & 3);
+}
+constexpr bool ShiftsWidenExactly() {
+  for (uint32_t texel = 0; texel < (1u << 16); ++texel) {
+    if (RedByShifts(texel) != Replicated(texel >> 11, 5) ||
+        GreenByShifts(texel) != Replicated((texel >> 5) & 63, 6))
+      return false;
+  }
+  return true;
+}
+static_assert(ShiftsWidenExactly());
 
 // Under white, a filtered channel v of 0..65280 (8.8 fixed point) narrows to
 // NarrowProduct(v 2^16), which is one high multiply, an add and a shift in a 16-bit
@@ -213,7 +228,7 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
   // maximum takes its second operand when the first is NaN.
   for (int j = 0; j < M; ++j) {
     const Float rounded = (values.depth_start + values.depth_step * offset[j]) + k.half;
-    depth[j] = __builtin_convertvector(L::Min(L::Max(rounded, Float{}), k.depth_top), Int);
+    depth[j] = L::Truncate(L::Min(L::Max(rounded, Float{}), k.depth_top));
   }
   for (int j = 0; j < M; ++j) {
     const int32_t count = r.x_end - (x + j * N);
@@ -248,9 +263,9 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
                                   (column & values.within_x));
   }
   for (int j = 0; j < M; ++j) {
-    drawn[j] = AnyLane<N>(passes[j]);
+    drawn[j] = L::Any(passes[j]);
     const Int beyond = L::EitherBeyond(position_x[j], position_y[j]);
-    if (drawn[j] && AnyLane<N>(beyond & passes[j])) [[unlikely]] {
+    if (drawn[j] && L::Any(beyond & passes[j])) [[unlikely]] {
       const int32_t group_x = x + j * N;
       t.shade_scalar(t.scalar_context, r, group_x, std::min(r.x_end, group_x + N));
       drawn[j] = false;
@@ -293,8 +308,13 @@ Filtered<N, M> Filter(const VectorTriangle& t, const Constants<N>& k, const Addr
       sums[j] = Uint(upper[j] + (((lower[j] - upper[j]) * in[j].wy1) >> 8));
   };
   Filtered<N, M> out;
-  filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); }, out.r);
-  filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); }, out.g);
+  if constexpr (L::kMultiplyHighIsCheap) {
+    filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); }, out.r);
+    filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); }, out.g);
+  } else {
+    filter([&](Halves t) { return RedByShifts(t); }, out.r);
+    filter([&](Halves t) { return GreenByShifts(t); }, out.g);
+  }
   filter([&](Halves t) { return ((t & k.blue_bits) * k.blue_factor) >> 2; }, out.b);
   return out;
 }

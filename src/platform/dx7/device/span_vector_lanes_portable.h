@@ -23,6 +23,9 @@ struct Lanes<4> : FourLaneTypes {
   // Eight and then four: on WebAssembly that draws the program's whole frame fastest of
   // eight, four or two (bench/NOTES.md).
   static constexpr int kMostGroupsAddressed = 8;
+  // A high multiply of 16-bit lanes is several instructions here: red and green widen
+  // by shifts instead (WidenRed in span_vector_kernel.h).
+  static constexpr bool kMultiplyHighIsCheap = false;
 
   // Bit k is set where lane k is negative.
   static int Signs(Int v) {
@@ -57,29 +60,96 @@ struct Lanes<4> : FourLaneTypes {
   }
 
   // Rounded to the nearest, ties to even, and kBeyondInt32 for NaN and for values that
-  // do not fit, as SSE's conversion gives.
+  // do not fit, as SSE's conversion gives. WebAssembly's conversion is several
+  // instructions on the processors it runs on, its fix-ups for NaN and overflow among
+  // them; adding 1.5 x 2^23 rounds a value below 2^22 in magnitude to a whole number in
+  // the mantissa's low bits, in the current mode (to nearest, ties to even), and the
+  // integer difference of the bits gives it. Larger values, NaN among them, count as
+  // beyond, which sends their group to the scalar loop: the same pixels, and texel
+  // positions of 2^22 (16384 texels) never come from the program's coordinates.
   static Int Round(Float v) {
+#if defined(__wasm_simd128__)
+    const Int fits = Float(wasm_f32x4_abs(v128_t(v))) < 0x1p22f;
+    const Int rounded = Int(v + 0x1.8p23f) - Int(Float{} + 0x1.8p23f);
+    return Select(fits, rounded, Int{} + kBeyondInt32);
+#else
     const Int fits = (v >= -0x1p31f) & (v < 0x1p31f);
     const Int rounded = __builtin_convertvector(RoundToEven(Float(Int(v) & fits)), Int);
     return Select(fits, rounded, Int{} + kBeyondInt32);
+#endif
   }
 
-  // SSE's maximum and minimum: the second operand where the first is NaN.
-  static Float Max(Float a, Float b) { return Float(Select(a > b, Int(a), Int(b))); }
-  static Float Min(Float a, Float b) { return Float(Select(a < b, Int(a), Int(b))); }
+  // Truncated toward zero, for values of 0 up to 2^23: whole numbers from the floor by
+  // the same addition (exact there), where WebAssembly's conversion would cost several
+  // instructions.
+  static Int Truncate(Float v) {
+#if defined(__wasm_simd128__)
+    const Float whole = Float(wasm_f32x4_floor(v128_t(v)));
+    return Int(whole + 0x1p23f) - Int(Float{} + 0x1p23f);
+#else
+    return __builtin_convertvector(v, Int);
+#endif
+  }
 
-  static Int EitherBeyond(Int a, Int b) { return (a == kBeyondInt32) | (b == kBeyondInt32); }
+  // SSE's maximum and minimum: the second operand where the first is NaN, and where the
+  // two are equal. WebAssembly's pseudo-maximum and minimum, their operands swapped,
+  // are exactly that.
+  static Float Max(Float a, Float b) {
+#if defined(__wasm_simd128__)
+    return Float(wasm_f32x4_pmax(v128_t(b), v128_t(a)));
+#else
+    return Float(Select(a > b, Int(a), Int(b)));
+#endif
+  }
+  static Float Min(Float a, Float b) {
+#if defined(__wasm_simd128__)
+    return Float(wasm_f32x4_pmin(v128_t(b), v128_t(a)));
+#else
+    return Float(Select(a < b, Int(a), Int(b)));
+#endif
+  }
+
+  // kBeyondInt32 is the least int32, so the lesser of the two is it where either is.
+  static Int EitherBeyond(Int a, Int b) {
+#if defined(__wasm_simd128__)
+    return Int(wasm_i32x4_min(v128_t(a), v128_t(b))) == kBeyondInt32;
+#else
+    return (a == kBeyondInt32) | (b == kBeyondInt32);
+#endif
+  }
 
   // a where the mask's lane is all ones, else b.
-  static Int Select(Int mask, Int a, Int b) { return (mask & a) | (~mask & b); }
+  static Int Select(Int mask, Int a, Int b) {
+#if defined(__wasm_simd128__)
+    return Int(wasm_v128_bitselect(v128_t(a), v128_t(b), v128_t(mask)));
+#else
+    return (mask & a) | (~mask & b);
+#endif
+  }
 
   static void Store(int32_t* out, Int v) { std::memcpy(out, &v, sizeof v); }
 
+  // Whether any lane of a mask of all ones or zeros is set.
+  static bool Any(Int mask) {
+#if defined(__wasm_simd128__)
+    return wasm_v128_any_true(v128_t(mask));
+#else
+    return Signs(mask) != 0;
+#endif
+  }
+
   // The 32 bits at base + index[k] in lane k.
   static Uint LoadPairs(const uint16_t* base, const int32_t* index) {
+#if defined(__wasm_simd128__)
+    v128_t pairs = wasm_v128_load32_zero(base + index[0]);
+    pairs = wasm_v128_load32_lane(base + index[1], pairs, 1);
+    pairs = wasm_v128_load32_lane(base + index[2], pairs, 2);
+    return Uint(wasm_v128_load32_lane(base + index[3], pairs, 3));
+#else
     uint32_t pairs[4];
     for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], base + index[k], sizeof pairs[k]);
     return Uint{pairs[0], pairs[1], pairs[2], pairs[3]};
+#endif
   }
 
   static Int LoadWidened(const uint16_t* pixels) {

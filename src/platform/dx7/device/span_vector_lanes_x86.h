@@ -20,6 +20,8 @@ struct Lanes<4> : FourLaneTypes {
   // Eight and then four, as the portable lanes take, measured no faster on the program's
   // frame (bench/NOTES.md).
   static constexpr int kMostGroupsAddressed = 2;
+  // One instruction: red and green widen by it (WidenRed in span_vector_kernel.h).
+  static constexpr bool kMultiplyHighIsCheap = true;
   static int Signs(Int v) { return _mm_movemask_ps(_mm_castsi128_ps(__m128i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm_madd_epi16(__m128i(a), __m128i(b)));
@@ -28,6 +30,8 @@ struct Lanes<4> : FourLaneTypes {
     return Halves(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
   }
   static Int Round(Float v) { return Int(_mm_cvtps_epi32(__m128(v))); }
+  static Int Truncate(Float v) { return Int(_mm_cvttps_epi32(__m128(v))); }
+  static bool Any(Int mask) { return Signs(mask) != 0; }
   static Float Max(Float a, Float b) { return Float(_mm_max_ps(__m128(a), __m128(b))); }
   static Float Min(Float a, Float b) { return Float(_mm_min_ps(__m128(a), __m128(b))); }
   // All ones where a or b is kBeyondInt32. SSE2 has no minimum of 32-bit lanes.
@@ -85,6 +89,7 @@ struct Lanes<8> {
   typedef uint32_t Uint __attribute__((vector_size(32)));
   typedef uint16_t Halves __attribute__((vector_size(32)));
   static constexpr int kMostGroupsAddressed = Lanes<4>::kMostGroupsAddressed;
+  static constexpr bool kMultiplyHighIsCheap = Lanes<4>::kMultiplyHighIsCheap;
   static int Signs(Int v) { return _mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))); }
   static Uint MultiplyAddPairs(Uint a, Uint b) {
     return Uint(_mm256_madd_epi16(__m256i(a), __m256i(b)));
@@ -93,6 +98,8 @@ struct Lanes<8> {
     return Halves(_mm256_mulhi_epu16(__m256i(a), __m256i(b)));
   }
   static Int Round(Float v) { return Int(_mm256_cvtps_epi32(__m256(v))); }
+  static Int Truncate(Float v) { return Int(_mm256_cvttps_epi32(__m256(v))); }
+  static bool Any(Int mask) { return Signs(mask) != 0; }
   static Float Max(Float a, Float b) { return Float(_mm256_max_ps(__m256(a), __m256(b))); }
   static Float Min(Float a, Float b) { return Float(_mm256_min_ps(__m256(a), __m256(b))); }
   // kBeyondInt32 is the least int32, so the lesser of the two is it where either is.

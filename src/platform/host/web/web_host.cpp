@@ -28,22 +28,40 @@ namespace {
 // pictures come and go there.
 constexpr const char* kProgramFolder = "/quavlin";
 
-// Each 5-6-5 pixel as the canvas takes it, widened as the recorder widens its PNGs so that
-// the canvas holds exactly its pixels: R, G, B and an opaque A in memory order. Looked
-// up rather than computed, which saves a large part of a frame's time (bench/NOTES.md).
-const std::vector<uint32_t>& CanvasColours() {
-  static_assert(std::endian::native == std::endian::little, "R must be the first byte");
-  static const std::vector<uint32_t> colours = [] {
-    std::vector<uint32_t> table(65536);
-    for (uint32_t pixel = 0; pixel < table.size(); ++pixel) {
-      const pixels::Rgb8 c = pixels::Unpack565(static_cast<uint16_t>(pixel));
-      table[pixel] =
-          c.r | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 | 0xFF000000u;
-    }
-    return table;
-  }();
-  return colours;
+// A 5-6-5 pixel as the canvas takes it, widened as the recorder widens its PNGs so that
+// the canvas holds exactly its pixels: R, G, B and an opaque A in memory order.
+constexpr uint32_t CanvasPixel(uint16_t pixel) {
+  const pixels::Rgb8 c = pixels::Unpack565(pixel);
+  return c.r | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 | 0xFF000000u;
 }
+
+// Each widened channel is an OR of what its pixel's high byte gives and what its low
+// byte gives (red the high byte's alone, blue the low byte's, green both: bit
+// replication copies high bits down), so two tables of 256 entries, 2 KB that stay in
+// the cache, give every pixel: proven here for all of them. One of 65536 entries misses
+// the cache at most pixels of a frame.
+struct CanvasTables {
+  uint32_t high[256], low[256];
+};
+constexpr CanvasTables MakeCanvasTables() {
+  CanvasTables tables{};
+  for (uint32_t byte = 0; byte < 256; ++byte) {
+    tables.high[byte] = CanvasPixel(static_cast<uint16_t>(byte << 8));
+    tables.low[byte] = CanvasPixel(static_cast<uint16_t>(byte));
+  }
+  return tables;
+}
+constexpr CanvasTables kCanvasTables = MakeCanvasTables();
+constexpr bool TablesGiveEveryPixel() {
+  for (uint32_t pixel = 0; pixel < 65536; ++pixel) {
+    if ((kCanvasTables.high[pixel >> 8] | kCanvasTables.low[pixel & 255]) !=
+        CanvasPixel(static_cast<uint16_t>(pixel)))
+      return false;
+  }
+  return true;
+}
+static_assert(TablesGiveEveryPixel());
+static_assert(std::endian::native == std::endian::little, "R must be the first byte");
 
 }  // namespace
 
@@ -82,11 +100,12 @@ bool WebHost::TakeDisplay(int width, int height) {
 
 void WebHost::Present(const Frame& frame) {
   if (frame.pixels == nullptr || frame.width != width_ || frame.height != height_) return;
-  const std::vector<uint32_t>& colours = CanvasColours();
   uint32_t* out = rgba_.data();
   for (int y = 0; y < frame.height; ++y) {
     const uint16_t* row = frame.pixels + y * frame.pitch;
-    for (int x = 0; x < frame.width; ++x) *out++ = colours[row[x]];
+    for (int x = 0; x < frame.width; ++x) {
+      *out++ = kCanvasTables.high[row[x] >> 8] | kCanvasTables.low[row[x] & 255];
+    }
   }
   quavlin_web_present(rgba_.data(), width_, height_);
 }
