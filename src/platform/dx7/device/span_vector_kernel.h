@@ -107,7 +107,7 @@ struct Constants {
   typename L::Int fraction;
   typename L::Uint weight_one;
   typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
-  typename L::Halves white5, round5, white6, round6, red_out, green_out;
+  typename L::Halves round5, round6, red_out, green_out;
 };
 
 template <typename Vector, typename Scalar>
@@ -164,9 +164,7 @@ const Constants<N>& TheConstants() {
       Splat<Halves>(WideningFactor(5, 6)),
       Splat<Halves>(uint16_t{31}),
       Splat<Halves>(uint16_t{33}),
-      Splat<Halves>(kWhite5.factor),
       Splat<Halves>(kWhite5.round),
-      Splat<Halves>(kWhite6.factor),
       Splat<Halves>(kWhite6.round),
       Splat<Halves>(uint16_t{31 << 11}),
       Splat<Halves>(uint16_t{63 << 5}),
@@ -186,16 +184,33 @@ typename Lanes<N>::Uint Narrow(typename Lanes<N>::Uint texel, uint32_t modulatio
   return (scaled * kDivide255) >> 23;
 }
 
-// White narrowing of three filtered channels in 16-bit lanes, as proven above, each
-// channel shifted and masked to its place in the 5-6-5 pixel.
+// The high halves of the products of two vectors' lanes (each below 2^16, so that the
+// product fits in 32 bits) with `factor`, as one vector of 16-bit lanes, a's then b's:
+// packed first and multiplied once where a high multiply of 16-bit lanes is one
+// instruction, multiplied in the 32-bit lanes first where it is not.
 template <int N>
-typename Lanes<N>::Halves NarrowWhite(typename Lanes<N>::Halves r, typename Lanes<N>::Halves g,
-                                      typename Lanes<N>::Halves b, const Constants<N>& k) {
+typename Lanes<N>::Halves HighProducts(typename Lanes<N>::Uint a, typename Lanes<N>::Uint b,
+                                       uint16_t factor) {
   using L = Lanes<N>;
+  using Int = typename L::Int;
+  if constexpr (L::kMultiplyHighIsCheap) {
+    return L::MultiplyHigh(L::Pack(Int(a), Int(b)), Splat<typename L::Halves>(factor));
+  } else {
+    return L::Pack(Int((a * uint32_t{factor}) >> 16), Int((b * uint32_t{factor}) >> 16));
+  }
+}
+
+// White narrowing of the three filtered channels of two groups (the same twice for one)
+// into 16-bit lanes, as proven above, each channel shifted and masked to its place in
+// the 5-6-5 pixel.
+template <int N>
+typename Lanes<N>::Halves NarrowWhite(const typename Lanes<N>::Uint* r,
+                                      const typename Lanes<N>::Uint* g,
+                                      const typename Lanes<N>::Uint* b, const Constants<N>& k) {
   static_assert(kWhite5.shift == 11 && kWhite6.shift == 10);
-  return ((L::MultiplyHigh(r, k.white5) + k.round5) & k.red_out) |
-         (((L::MultiplyHigh(g, k.white6) + k.round6) >> 5) & k.green_out) |
-         ((L::MultiplyHigh(b, k.white5) + k.round5) >> 11);
+  return ((HighProducts<N>(r[0], r[1], kWhite5.factor) + k.round5) & k.red_out) |
+         (((HighProducts<N>(g[0], g[1], kWhite6.factor) + k.round6) >> 5) & k.green_out) |
+         ((HighProducts<N>(b[0], b[1], kWhite5.factor) + k.round5) >> 11);
 }
 
 // What the first pass leaves for the second, per group: where its texels are, its
@@ -343,13 +358,14 @@ template <int N>
 void Finish(const VectorTriangle& t, const VectorRow& r, const Constants<N>& k, int32_t x,
             const Addressed<N>& in) {
   using L = Lanes<N>;
-  using Int = typename L::Int;
   const Filtered<N, 1> f = Filter<N, 1>(t, k, &in);
-  const Int red = Int(f.r[0]), green = Int(f.g[0]), blue = Int(f.b[0]);
-  StoreGroup<N>(r, x, in,
-                t.white ? L::WidenLow(NarrowWhite<N>(L::Pack(red, red), L::Pack(green, green),
-                                                     L::Pack(blue, blue), k))
-                        : Modulated<N, 1>(t, f, 0));
+  if (!t.white) {
+    StoreGroup<N>(r, x, in, Modulated<N, 1>(t, f, 0));
+    return;
+  }
+  const typename L::Uint red[2] = {f.r[0], f.r[0]}, green[2] = {f.g[0], f.g[0]},
+                         blue[2] = {f.b[0], f.b[0]};
+  StoreGroup<N>(r, x, in, L::WidenLow(NarrowWhite<N>(red, green, blue, k)));
 }
 
 // Two neighbouring addressed groups; under white, both are narrowed at once in 16-bit
@@ -364,9 +380,7 @@ void FinishPair(const VectorTriangle& t, const VectorRow& r, const Constants<N>&
     for (int j = 0; j < 2; ++j) StoreGroup<N>(r, x + j * N, in[j], Modulated<N, 2>(t, f, j));
     return;
   }
-  const auto color565 =
-      NarrowWhite<N>(L::Pack(Int(f.r[0]), Int(f.r[1])), L::Pack(Int(f.g[0]), Int(f.g[1])),
-                     L::Pack(Int(f.b[0]), Int(f.b[1])), k);
+  const auto color565 = NarrowWhite<N>(f.r, f.g, f.b, k);
   const Int passes = Int(L::PackMasks(in[0].passes, in[1].passes));
   const Int old_color = Int(L::LoadHalves(r.color_row + x));
   L::StoreHalves(r.color_row + x, typename L::Halves(L::Select(passes, Int(color565), old_color)));
