@@ -15,6 +15,8 @@ CASE is one of:
   close         the same, ended by closing the window (WM_CLOSE, from wine's taskkill):
                 status 0
   windowed      --windowed: an 800 x 600 window; Escape ends it with status 0
+  other-display  --display 1 where there is only display 0: status 1 and the run-time
+                error for no display, naming the cause
   message-box   with the first scratch picture's name taken by a folder: one run-time
                 error 75 on stderr, then the error in a message box; Return closes it
                 and the program ends with 1
@@ -44,6 +46,8 @@ from harness.processes import read_file, stop
 SCREEN = (1280, 720)
 PLACE = (160, 0, 960, 720)  # the 4:3 picture on that screen: x, y, width, height
 USAGE = "usage: quavlin [--windowed] [--display N] [--help] [--version]"
+OTHER_DISPLAY_ERROR = ("Run-time error '-7': no display is available (there is no display 1, "
+                       "only display 0)")
 
 # Generous bounds for a loaded two-core machine: wine starts its own server first.
 WINDOW_TIMEOUT_S = 40.0
@@ -205,6 +209,18 @@ def run_with_message_box(wine, binary, folder, work):
     os.rmdir(planted)
 
 
+def run_on_other_display(wine, binary, folder, work):
+    with VirtualDisplay(SCREEN, os.path.join(work, "xvfb.log")) as display:
+        # A box would wait for a click that no one gives.
+        with Program(wine, binary, folder, work, display, ("--display", "1"),
+                     {"QUAVLIN_NO_MESSAGE_BOX": "1"}) as program:
+            status = program.wait_for_exit()
+            reports = [line for line in program.stderr().splitlines() if "Run-time error" in line]
+            check(status == 1 and reports == [OTHER_DISPLAY_ERROR],
+                  f"status {status}, not 1 with the one error line \"{OTHER_DISPLAY_ERROR}\":\n"
+                  f"{program.stderr()}")
+
+
 def run_command_lines(wine, binary, folder):
     version = os.environ["QUAVLIN_EXPECTED_VERSION"]
     # (arguments, status, stdout, whether that is all of it or only its start, stderr);
@@ -228,7 +244,7 @@ def run_command_lines(wine, binary, folder):
               f"stderr:\n{result.stderr}")
 
 
-CASES = ("escape", "close", "windowed", "message-box", "command-line")
+CASES = ("escape", "close", "windowed", "other-display", "message-box", "command-line")
 
 
 def main():
@@ -258,6 +274,8 @@ def main():
                 run_command_lines(wine, program, folder)
             elif case == "message-box":
                 run_with_message_box(wine, program, folder, work)
+            elif case == "other-display":
+                run_on_other_display(wine, program, folder, work)
             else:
                 run_on_display(wine, program, folder, work, case)
             left = sorted(entry for entry in os.listdir(folder) if entry != "quavlin.exe")
