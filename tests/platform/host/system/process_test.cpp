@@ -50,7 +50,6 @@ std::string Dispositions() {
 }
 
 TEST(ProcessTest, TakesWhatEndsTheProcessKeepsWhatTheCallerIgnoredAndHandsThatToChildren) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(PrepareAndFork(), ::testing::ExitedWithCode(0),
               "process: HUP ignored INT ignored TERM handled ALRM handled USR1 handled XCPU "
               "handled PIPE ignored XFSZ ignored SEGV handled RTMIN\\+1 handled CHLD default "
