@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/host/tone.h"
+#include "platform/host/virtual_keys.h"
 #include "platform/host/web/web_keys.h"
 #include "platform/pixels/rgb565.h"
 
@@ -119,9 +120,8 @@ void WebHost::GiveBackDisplay() {
 
 void WebHost::PollEvents(std::vector<Event>& events) {
   // The page's End button, the way out where there is no Escape to press.
-  if (quavlin_web_take_end_request() != 0) {
-    pending_.push_back(Event{Event::Kind::KeyDown, kKeyEscape, 0});
-  }
+  if (quavlin_web_take_end_request() != 0)
+    pending_.push_back(Event{Event::Kind::KeyDown, virtual_key::kEscape, 0});
   events.insert(events.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
