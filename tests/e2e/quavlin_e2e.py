@@ -114,9 +114,9 @@ EXIT_POLL_S = 0.05
 TONE_MS = 50
 # The first vertical reversal comes in frame 36, the first horizontal one in frame 41.
 FIRST_TONES_HZ = (200, 600)
-# The host caps its frame rate 10 % above the refresh rate, 60 Hz under Xvfb: frames
-# come no faster than this, so the screenshot shows one of the first 70 per second.
-MAX_FRAMES_PER_S = 70
+# The host paces its frames at the refresh rate, 60 Hz under Xvfb (pacing_e2e.py holds
+# it to that within 1 %): the screenshot shows one of the first 61 per second.
+MAX_FRAMES_PER_S = 61
 # How far the cube's pixels may reach past the rectangle around the frame's cube on
 # the 800 x 600 picture: the screen's scaler blends each edge into its neighbours (up
 # to a pixel) and the background's range reaches one pixel further. Inward, a corner

@@ -184,8 +184,9 @@ void SdlHost::Present(const Frame& frame) {
       frame.height != height_) {
     return;
   }
-  presenter_->Present(frame);
-  frame_rate_cap_->Wait();
+  presenter_->Prepare(frame);
+  frame_rate_cap_->WaitBeforePresent();
+  presenter_->Show();
 }
 
 void SdlHost::GiveBackDisplay() {

@@ -12,8 +12,12 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
 
-  // Shows a frame of the size the display was taken for, letterboxed in black.
-  virtual void Present(const Frame& frame) = 0;
+  // A frame of the size the display was taken for, letterboxed in black, made ready to
+  // be shown: the work before the display takes it, so that the frame-rate cap can hold
+  // the hand-over itself to the refresh interval.
+  virtual void Prepare(const Frame& frame) = 0;
+  // Hands the frame prepared last to the display.
+  virtual void Show() = 0;
   // The window has lost what it showed, or changed its size.
   virtual void WindowChanged() {}
   // What it presents through, for the verbose display line.

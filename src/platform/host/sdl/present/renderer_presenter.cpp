@@ -60,7 +60,7 @@ RendererPresenter::~RendererPresenter() {
   SDL_DestroyRenderer(renderer_);
 }
 
-void RendererPresenter::Present(const Frame& frame) {
+void RendererPresenter::Prepare(const Frame& frame) {
   SDL_UpdateTexture(texture_, nullptr, frame.pixels,
                     static_cast<int>(frame.pitch * static_cast<std::ptrdiff_t>(sizeof(uint16_t))));
   int output_width = 0;
@@ -71,8 +71,9 @@ void RendererPresenter::Present(const Frame& frame) {
   // Cleared every frame: the bars must stay black whatever the buffers held before.
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
 }
+
+void RendererPresenter::Show() { SDL_RenderPresent(renderer_); }
 
 std::string RendererPresenter::Description() const {
   return "SDL's renderer " + name_ + (vsync_ ? ", vsync" : ", no vsync");

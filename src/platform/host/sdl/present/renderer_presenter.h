@@ -20,7 +20,8 @@ class RendererPresenter : public Presenter {
                                                   std::string& failure);
   ~RendererPresenter() override;
 
-  void Present(const Frame& frame) override;
+  void Prepare(const Frame& frame) override;
+  void Show() override;
   std::string Description() const override;
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/host/sdl/present/window_surface_presenter.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/host/sdl/present/sdl_pixel_layout.h"
 
@@ -55,7 +56,9 @@ bool WindowSurfacePresenter::TakeSurface() {
   return true;
 }
 
-void WindowSurfacePresenter::Present(const Frame& frame) {
+void WindowSurfacePresenter::Prepare(const Frame& frame) {
+  written_ = {};
+  whole_window_due_ = false;
   if (!TakeSurface()) return;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
   // A surface's pixels may move while it is unlocked.
@@ -64,15 +67,18 @@ void WindowSurfacePresenter::Present(const Frame& frame) {
   const PixelRect changed = changes_.Next(frame);
   const PixelRect place = Letterbox(target_.width, target_.height, frame.width, frame.height);
   if (whole_window_owed_) FrameScaler::FillOutside(target_, place);
-  const PixelRect written = scaler_.Scale(frame, target_, place, changed);
+  written_ = scaler_.Scale(frame, target_, place, changed);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  if (whole_window_owed_) {
+  whole_window_due_ = std::exchange(whole_window_owed_, false);
+}
+
+void WindowSurfacePresenter::Show() {
+  if (whole_window_due_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (written.width > 0) {
-    const SDL_Rect rect{written.x, written.y, written.width, written.height};
+  } else if (written_.width > 0) {
+    const SDL_Rect rect{written_.x, written_.y, written_.width, written_.height};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
-  whole_window_owed_ = false;
 }
 
 std::string WindowSurfacePresenter::Description() const {

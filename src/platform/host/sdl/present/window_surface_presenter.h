@@ -29,7 +29,8 @@ class WindowSurfacePresenter : public Presenter {
   // format the scaler does not write.
   static std::unique_ptr<WindowSurfacePresenter> Start(SDL_Window* window, std::string& why_not);
 
-  void Present(const Frame& frame) override;
+  void Prepare(const Frame& frame) override;
+  void Show() override;
   void WindowChanged() override { whole_window_owed_ = true; }
   std::string Description() const override;
 
@@ -49,6 +50,10 @@ class WindowSurfacePresenter : public Presenter {
   bool writable_ = false;
   // Set when the bars (and so the whole window) must be painted and handed over again.
   bool whole_window_owed_ = true;
+  // What the prepared frame wrote, for Show to hand over; `whole_window_due_` where that
+  // is the whole window.
+  PixelRect written_;
+  bool whole_window_due_ = false;
 };
 
 }  // namespace host
