@@ -13,22 +13,19 @@ device is given, then ends it with Escape and checks the timeline:
   - over ten seconds the frames come at the refresh rate within 1 %, apart from the
     intervals that hold a tone, which the tone's 50 ms lengthens.
 It prints the figures either way. Exit status 0 is a pass, 1 a failure, 77 a skip
-(tools missing).
+(a tool missing, outside a checking run: harness.needs).
 """
 
 import os
-import shutil
 import signal
 import sys
 import tempfile
 import time
 
-from checks import Failure, check
+from harness import needs
+from harness.checks import Failure, check
+from harness.display import VirtualDisplay
 from quavlin_e2e import Program, copy_into
-from xdisplay import VirtualDisplay
-
-SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "xwininfo")
 SCREEN = (1280, 720)
 REFRESH_HZ = 60
 INTERVAL_S = 1.0 / REFRESH_HZ
@@ -110,10 +107,10 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     binary, library = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIP
+    try:
+        needs.require(*VirtualDisplay.NEEDS)
+    except needs.Unmet as unmet:
+        return needs.cannot_run("pacing", unmet)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with tempfile.TemporaryDirectory(prefix="quavlin-pacing-") as root:
         work = os.path.join(root, "work")

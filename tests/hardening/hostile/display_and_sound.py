@@ -14,7 +14,7 @@ import termios
 import time
 
 import common
-from harness import needs
+from harness import needs, sound_server
 from harness.images import Picture
 
 NO_DISPLAY = "Run-time error '-7': no display is available"
@@ -281,13 +281,26 @@ gdb.execute("kill")
 def tone_length(case, tools):
     """Beep(hz, 50) returns 50 ms after it was called, timed by a debugger in the real
     program on SDL's disk audio."""
+    return timed_tones(case, {})
+
+
+def tone_length_on_sound_server(case, tools):
+    """The same through a PulseAudio server of the case's own, where each tone opens the
+    sound device again: the open must not lengthen the call."""
+    needs.require(*sound_server.SoundServer.NEEDS)
+    with sound_server.SoundServer(case.work) as server:
+        return timed_tones(case, server.settings())
+
+
+def timed_tones(case, sound_settings):
     needs.require("gdb")
     script = os.path.join(case.work, "time_tones.py")
     with open(script, "w") as file:
         file.write(GDB_SCRIPT.format(count=TONES_TIMED))
     with common.VirtualDisplay((1024, 768), os.path.join(case.work, "xvfb.log")) as display:
         result = subprocess.run(["gdb", "-q", "-batch", "-x", script, case.binary],
-                                cwd=case.work, env=common.demo_environment(case, display),
+                                cwd=case.work,
+                                env=common.demo_environment(case, display, sound_settings),
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=common.RUN_TIMEOUT_S)
     figures = [line.split()[1:] for line in result.stdout.splitlines()
@@ -320,6 +333,7 @@ ROWS = [
     Row("no audio device", "demo", no_audio),
     Row("sound device stops taking samples, then Escape", "demo", stalled_sound_device),
     Row("a tone's length (SDL disk audio)", "demo", tone_length),
+    Row("a tone's length (a PulseAudio server)", "demo", tone_length_on_sound_server),
     Row("the screen changes size, no window manager (Xephyr, xrandr -s)", "demo",
         screen_resized),
     Row("the error box of a long report, 1366 x 768 screen", "demo", error_box_fits,

@@ -187,6 +187,7 @@ void SdlHost::Present(const Frame& frame) {
   presenter_->Prepare(frame);
   frame_rate_cap_->WaitBeforePresent();
   presenter_->Show();
+  tones_.Rest();
 }
 
 void SdlHost::GiveBackDisplay() {

@@ -37,6 +37,12 @@ constexpr Uint32 kStaleQueueBytes = kToneSampleRate * sizeof(int16_t);
 constexpr milliseconds kCloseMargin{100};
 constexpr milliseconds kCloseShare{50};
 constexpr milliseconds kQueuePoll{1};
+// A sound server holds what the device's buffer gave it for its own latency, and a
+// closed stream's samples are dropped: the device plays this much silence after a tone
+// before Rest closes it, which pushes the tone's end through. Far more than a server
+// asked for SDL's latency holds (about 20 ms for PulseAudio, a quantum or two for
+// PipeWire's).
+constexpr milliseconds kServerLatency{100};
 
 // For the whole process, as SDL's audio state is.
 std::atomic<bool> abandoned{false};
@@ -102,14 +108,16 @@ SDL_AudioDeviceID SdlTonePlayer::Device(Clock::time_point deadline) {
 bool SdlTonePlayer::StartOpening() {
   // One failure is taken as final for the run: retrying would cost every tone the time
   // of a failed open.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    VerboseLog("no audio (%s); tones are silent", SDL_GetError());
-    open_failed_ = true;
-    return false;
+  if (!audio_started_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      VerboseLog("no audio (%s); tones are silent", SDL_GetError());
+      open_failed_ = true;
+      return false;
+    }
+    audio_started_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    disk_driver_ = driver != nullptr && std::strcmp(driver, "disk") == 0;
   }
-  audio_started_ = true;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  disk_driver_ = driver != nullptr && std::strcmp(driver, "disk") == 0;
   opening_ = std::make_shared<Opening>();
   try {
     open_call_.emplace([opening = opening_] { opening->Open(); });
@@ -132,6 +140,7 @@ void SdlTonePlayer::TakeOpenedDevice() {
   device_ = opened->device;
   const SDL_AudioSpec& granted = opened->granted;
   buffer_ = microseconds(int64_t{granted.samples} * 1'000'000 / granted.freq);
+  if (std::exchange(described_, true)) return;
   VerboseLog("audio: %s, %d Hz, %d channel(s), %d-sample buffer (%.1f ms)",
              SDL_GetCurrentAudioDriver(), granted.freq, granted.channels, granted.samples,
              std::chrono::duration<double, std::milli>(buffer_).count());
@@ -150,14 +159,40 @@ void SdlTonePlayer::Queue(int hz, int ms) {
     return;
   }
   sound_ends_ = starts + milliseconds(ms);
+  tone_queued_ = true;
 }
 
-// The queue empties when the device's buffer takes its last samples, and the buffer
-// then plays them; both are waited for until `until` at most.
+void SdlTonePlayer::Rest() {
+  closing_.remove_if([](DetachableCall& close) { return close.FinishedBy(Clock::now()); });
+  if (device_ == 0 || !tone_queued_ || disk_driver_ || Clock::now() < SoundHeard() ||
+      SDL_GetQueuedAudioSize(device_) > 0) {
+    return;
+  }
+  // The close waits for SDL's audio thread to stop, a buffer's time, and on some
+  // servers for the stream to drain: off the program's thread. A tone that comes before
+  // it has finished opens a device of its own.
+  const SDL_AudioDeviceID device = device_;
+  try {
+    closing_.emplace_back([device] { SDL_CloseAudioDevice(device); });
+  } catch (const std::system_error&) {
+    // With no thread to spare the device stays open, and costs its silence.
+    return;
+  }
+  device_ = 0;
+  tone_queued_ = false;
+}
+
+// The queue empties when the device's buffer takes its last samples, the buffer then
+// plays them, and a sound server holds them for its latency; all are waited for until
+// `until` at most.
 void SdlTonePlayer::PlayOut(Clock::time_point until) {
   while (SDL_GetQueuedAudioSize(device_) > 0 && Clock::now() < until)
     std::this_thread::sleep_for(kQueuePoll);
-  std::this_thread::sleep_until(std::min(sound_ends_, until));
+  std::this_thread::sleep_until(std::min(SoundHeard(), until));
+}
+
+SdlTonePlayer::Clock::time_point SdlTonePlayer::SoundHeard() const {
+  return disk_driver_ ? sound_ends_ : sound_ends_ + kServerLatency;
 }
 
 void SdlTonePlayer::Close() {
@@ -177,6 +212,13 @@ void SdlTonePlayer::Close() {
       return;
     }
   }
+  for (DetachableCall& close : closing_) {
+    if (!close.FinishedBy(deadline)) {
+      Abandon();
+      return;
+    }
+  }
+  closing_.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   Reset();
 }
@@ -213,6 +255,9 @@ void SdlTonePlayer::Reset() {
   open_failed_ = false;
   opening_.reset();
   device_ = 0;
+  tone_queued_ = false;
+  closing_.clear();
+  described_ = false;
   disk_driver_ = false;
   buffer_ = {};
   longest_tone_ = {};
