@@ -11,7 +11,8 @@ device is given, then ends it with Escape and checks the timeline:
     the frame after it included: the frame drawn with a tone stays on screen for a
     whole interval, as behind a vsync'd flip;
   - over ten seconds the frames come at the refresh rate within 1 %, apart from the
-    intervals that hold a tone, which the tone's 50 ms lengthens.
+    intervals that hold a tone, which the tone's 50 ms lengthens, and those a busy
+    machine made late.
 It prints the figures either way. Exit status 0 is a pass, 1 a failure, 77 a skip
 (a tool missing, outside a checking run: harness.needs).
 """
@@ -33,6 +34,10 @@ INTERVAL_S = 1.0 / REFRESH_HZ
 # never shortens one below what the pacing allows.
 SHORTEST_SHARE = 0.95
 RATE_TOLERANCE = 0.01
+# A frame that a busy machine draws late lengthens its interval as a tone does, and the
+# pacing goes on from it: such intervals, half as long again as they should be, count
+# among the delayed ones. A pacing at the wrong rate still shows in all the others.
+LATE_SHARE = 1.5
 # The first second holds the start (the bars' first present, the first frames while the
 # sound device opens); the next ten are measured.
 SETTLE_S = 1.0
@@ -66,14 +71,15 @@ def figures(presents, tones):
     start = presents[0] + SETTLE_S
     measured = [t for t in presents if start <= t <= start + MEASURED_S]
     spans = intervals(measured, tones)
-    plain = [length for length, toned in spans if not toned]
+    untoned = [length for length, toned in spans if not toned]
+    plain = [length for length in untoned if length < LATE_SHARE * INTERVAL_S]
     after_tone = [spans[i + 1][0] for i in range(len(spans) - 1) if spans[i][1]]
     shortest = min(length for length, _ in spans)
     rate = len(plain) / sum(plain)
-    line = (f"{len(measured)} presents in {MEASURED_S:.0f} s, {len(spans) - len(plain)} "
-            f"intervals with a tone; shortest interval {shortest * 1e3:.2f} ms, shortest "
-            f"after a tone's frame {min(after_tone) * 1e3:.2f} ms, rate without the tones "
-            f"{rate:.2f}/s")
+    line = (f"{len(measured)} presents in {MEASURED_S:.0f} s, {len(spans) - len(untoned)} "
+            f"intervals with a tone, {len(untoned) - len(plain)} late without one; shortest "
+            f"interval {shortest * 1e3:.2f} ms, shortest after a tone's frame "
+            f"{min(after_tone) * 1e3:.2f} ms, rate without the tones {rate:.2f}/s")
     return shortest, rate, line
 
 

@@ -8,11 +8,12 @@ namespace host {
 namespace {
 
 constexpr int kUnknownRefreshHz = 60;
-// How late a wake-up may come and still leave the grid where it was: a fiftieth of the
-// interval (333 us at 60 Hz) is far more than a sleep overshoots on a busy machine, and
-// keeps consecutive presents at least 98 % of the interval apart. A present later than
-// that starts the grid afresh, as after a tone.
-constexpr int kLateShareOfInterval = 50;
+// How much sooner than a whole interval after the last present the next may go, to
+// make up for a wake-up that came late, so that the rate holds on a busy machine: a
+// twenty-fifth (667 us at 60 Hz) is more than a sleep overshoots but on a starved
+// processor, and keeps consecutive presents at least 96 % of the interval apart. A
+// present later than that moves the grid on with it, as after a tone.
+constexpr int kCatchUpShareOfInterval = 25;
 
 }  // namespace
 
@@ -30,14 +31,13 @@ void FrameRateCap::WaitBeforePresent() {
 FrameRateCap::Clock::time_point FrameRateCap::NextDue(Clock::time_point now) const {
   if (!last_due_) return now;
   const Clock::time_point on_grid = *last_due_ + interval_;
-  const Clock::time_point after_last = last_present_ + interval_ - interval_ / kLateShareOfInterval;
+  const Clock::time_point after_last =
+      last_present_ + interval_ - interval_ / kCatchUpShareOfInterval;
   return std::max({on_grid, after_last, now});
 }
 
 void FrameRateCap::Presented(Clock::time_point due, Clock::time_point at) {
-  // A present that had to wait keeps the grid; one that came later than due (a slow
-  // frame, a tone) moves it to itself.
-  last_due_ = at - due > interval_ / kLateShareOfInterval ? at : due;
+  last_due_ = due;
   last_present_ = at;
 }
 

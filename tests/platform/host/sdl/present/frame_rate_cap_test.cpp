@@ -49,11 +49,11 @@ TEST(FrameRateCap, AWakeUpThatComesLateDelaysNoLaterFrame) {
   Clock::time_point last = PresentAt(cap, Clock::time_point{});
   const Clock::time_point grid = last;
   // Every sleep wakes 80 us late, yet the hundredth frame is due where the grid puts it,
-  // and no two presents are closer than 98 % of the interval.
+  // and no two presents are closer than 96 % of the interval.
   for (int frame = 1; frame <= 100; ++frame) {
     const Clock::time_point next =
         PresentAt(cap, last + milliseconds(1), frame % 2 == 0 ? microseconds(80) : microseconds(0));
-    EXPECT_GE(next - last, interval * 98 / 100) << frame;
+    EXPECT_GE(next - last, interval * 96 / 100) << frame;
     last = next;
   }
   EXPECT_LE(last - (grid + 100 * interval), microseconds(80));
