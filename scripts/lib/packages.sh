@@ -45,8 +45,9 @@ QUAVLIN_MEDIA_NEEDS=("imagemagick named:convert:-version:ImageMagick" "python3 c
 # to take the focus), the X core fonts that SDL's message box draws its text with
 # (without them it shows no box), PIL, which grabs the screen and reads the pictures, a
 # debugger that times the tone call inside the real binary, the checker of desktop
-# entries, what makes and reads scripts/run's GIF and MP4, and a sound server with its
-# command-line tools, which the tones are played through. The hostile cases run
+# entries, what makes and reads scripts/run's GIF and MP4, a sound server with its
+# command-line tools, which the tones are played through, and a Wayland compositor that
+# can run without a screen. The hostile cases run
 # the programs as another user, in a mount namespace of their own, on small file
 # systems, and on a nested X server whose screen changes size on xrandr's word (Xvfb's
 # cannot).
@@ -60,6 +61,7 @@ QUAVLIN_TEST_NEEDS=(
   "mount command:umount" "coreutils command:nohup" "xserver-xephyr command:Xephyr"
   "x11-xserver-utils command:xrandr"
   "pulseaudio command:pulseaudio" "pulseaudio-utils command:pactl" "pulseaudio-utils command:parec"
+  "weston command:weston"
 )
 
 # What the web tests run the page in: Chromium and Firefox ESR, headless, driven by

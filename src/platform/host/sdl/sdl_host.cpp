@@ -69,15 +69,26 @@ std::string SdlHost::StartVideo(bool probe_renderer) {
   if (video_started_) return "";
   const VideoDriverChoice choice = ChooseVideoDrivers(CurrentDisplayEnvironment());
   if (!choice.probe) return choice.failure;
-  // Over an empty SDL_VIDEODRIVER too, with which SDL would probe every driver and fall
-  // back on its off-screen one, where the program would run unseen with no key to end it.
-  if (choice.drivers.empty())
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  else
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  std::string drivers = choice.drivers;
   // A window's surface in plain memory, which the X server takes as it is, rather than a
   // texture of SDL's GL renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Under Wayland the probe's verdict comes first, before this process starts a driver
+  // that may crash or cost most of a core.
+  if (probe_renderer && ProbeFirst(drivers)) {
+    SetDriverHint(drivers);
+    const RendererReport report = RendererProbe().Report(kProbeTimeout);
+    DriverVerdict verdict = DriversAfterProbe(drivers, report);
+    if (!verdict.failure.empty()) return verdict.failure;
+    driver_note_ = verdict.note;
+    // Another driver shows the same machine's renderer, unless the probe found none.
+    if (report.answered) {
+      renderer_report_ = report;
+      probe_renderer = false;
+    }
+    drivers = verdict.drivers;
+  }
+  SetDriverHint(drivers);
   // Forked before the video starts here, with the driver hint as set: the child opens
   // the display on its own while this process does the same.
   std::optional<RendererProbe> probe;
@@ -86,6 +97,15 @@ std::string SdlHost::StartVideo(bool probe_renderer) {
   video_started_ = true;
   if (probe) renderer_report_ = probe->Report(kProbeTimeout);
   return "";
+}
+
+void SdlHost::SetDriverHint(const std::string& drivers) {
+  // Over an empty SDL_VIDEODRIVER too, with which SDL would probe every driver and fall
+  // back on its off-screen one, where the program would run unseen with no key to end it.
+  if (drivers.empty())
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  else
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
 bool SdlHost::Fail(const std::string& cause) {
@@ -131,8 +151,10 @@ bool SdlHost::TakeDisplay(int width, int height) {
     window =
         ", in a window of " + std::to_string(window_width) + "x" + std::to_string(window_height);
   }
-  VerboseLog("display: %dx%d at %d Hz%s, presents through %s: %s", bounds.w, bounds.h,
-             mode.refresh_rate, window.c_str(), presenter_->Description().c_str(), reason.c_str());
+  const std::string note = driver_note_.empty() ? "" : "; " + driver_note_;
+  VerboseLog("display: %dx%d at %d Hz%s, presents through %s: %s%s", bounds.w, bounds.h,
+             mode.refresh_rate, window.c_str(), presenter_->Description().c_str(), reason.c_str(),
+             note.c_str());
   width_ = width;
   height_ = height;
 

@@ -64,6 +64,8 @@ class SdlHost : public Host {
   // The window for a width x height picture on the display whose bounds these are, as
   // the options and the look say; nullptr where SDL cannot make it.
   SDL_Window* MakeWindow(const SDL_Rect& bounds, int width, int height) const;
+  // The video drivers SDL may start, in order; "" for SDL's own choice.
+  static void SetDriverHint(const std::string& drivers);
   // Gives the display back with `cause` as LastError(), SDL's own words added where
   // QUAVLIN_VERBOSE asks for them; false.
   bool Fail(const std::string& cause);
@@ -77,6 +79,8 @@ class SdlHost : public Host {
   std::unique_ptr<Presenter> presenter_;
   // What the probe found, once it has run.
   std::optional<RendererReport> renderer_report_;
+  // Why the video drivers differ from what the environment names, if they do.
+  std::string driver_note_;
   int width_ = 0;
   int height_ = 0;
   std::optional<FrameRateCap> frame_rate_cap_;

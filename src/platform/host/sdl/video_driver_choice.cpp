@@ -1,6 +1,9 @@
 #include "platform/host/sdl/video_driver_choice.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace host {
 
@@ -11,6 +14,17 @@ bool Named(const char* value) { return value != nullptr && *value != '\0'; }
 bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 std::string Quoted(const char* value) { return '"' + std::string(value) + '"'; }
+
+// The signals a crash comes with, those every system names.
+std::string SignalName(int signal) {
+  for (const auto& [number, name] : {std::pair{SIGSEGV, "SIGSEGV"},
+                                     {SIGABRT, "SIGABRT"},
+                                     {SIGILL, "SIGILL"},
+                                     {SIGFPE, "SIGFPE"}}) {
+    if (number == signal) return std::string(" (") + name + ")";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -59,6 +73,30 @@ VideoDriverChoice ChooseVideoDrivers(const DisplayEnvironment& environment) {
   }
   choice.probe = !choice.drivers.empty();
   return choice;
+}
+
+bool ProbeFirst(const std::string& drivers) { return drivers.rfind("wayland", 0) == 0; }
+
+DriverVerdict DriversAfterProbe(const std::string& drivers, const RendererReport& report) {
+  const size_t comma = drivers.find(',');
+  const std::string first = drivers.substr(0, comma);
+  const std::string rest = comma == std::string::npos ? "" : drivers.substr(comma + 1);
+  if (report.died_of_signal != 0) {
+    const std::string died = "SDL's " + first + " video driver dies of signal " +
+                             std::to_string(report.died_of_signal) +
+                             SignalName(report.died_of_signal) + " as it starts";
+    if (rest.empty()) return {"", "", died};
+    return {rest, died + ", so " + rest + " is used", ""};
+  }
+  const bool software = ChoosePresentPath(nullptr, report).path == PresentPath::kWindowSurface;
+  if (report.answered && report.video_driver == "wayland" && software &&
+      rest.find("x11") != std::string::npos) {
+    return {"x11",
+            "through XWayland: SDL gives a Wayland window no surface of its own, and SDL's "
+            "renderer on this display draws in software",
+            ""};
+  }
+  return {drivers, "", ""};
 }
 
 }  // namespace host

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/host/sdl/present/present_path.h"
+
 namespace host {
 
 // SDL's driver for a console without X or Wayland, where the system has one: KMS/DRM
@@ -38,5 +40,23 @@ struct VideoDriverChoice {
 };
 
 VideoDriverChoice ChooseVideoDrivers(const DisplayEnvironment& environment);
+
+// Whether the demo should wait for the renderer probe's report before it starts SDL's
+// video itself: where the first driver is Wayland's (DriversAfterProbe).
+bool ProbeFirst(const std::string& drivers);
+
+struct DriverVerdict {
+  std::string drivers;  // what to start, in the order to try
+  std::string note;     // why the list changed, for the verbose display line; "" if not
+  std::string failure;  // where nothing is left worth starting, why
+};
+
+// What a probe of `drivers` (renderer_probe.h) says about starting them here. A driver
+// whose probe died of a signal would kill the demo alike (SDL 2.26's Wayland driver on a
+// compositor without a renderer): the next one is tried instead. SDL gives a Wayland
+// window no surface of its own, so where the only renderer draws in software, Wayland
+// would go through SDL's GL renderer at most of a core, and XWayland, where the session
+// has it, is taken instead.
+DriverVerdict DriversAfterProbe(const std::string& drivers, const RendererReport& report);
 
 }  // namespace host

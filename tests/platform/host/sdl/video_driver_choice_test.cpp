@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace host {
 namespace {
 
@@ -52,6 +54,53 @@ TEST(ChooseVideoDrivers, ProbesOnlyTheDisplaysTheEnvironmentNames) {
     EXPECT_EQ(choice.drivers, c.expected.drivers) << c.what;
     EXPECT_EQ(choice.probe, c.expected.probe) << c.what;
     EXPECT_EQ(choice.failure, c.expected.failure) << c.what;
+  }
+}
+
+TEST(DriversAfterProbe, NeverStartsADriverThatCrashedAndTakesXWaylandOverASoftwareWayland) {
+  const RendererReport wayland_llvmpipe{
+      true, "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", "wayland", 0};
+  const RendererReport wayland_gpu{true,      "opengl", false, "Mesa Intel(R) UHD Graphics 620",
+                                   "wayland", 0};
+  RendererReport crashed;
+  crashed.died_of_signal = SIGSEGV;
+  const struct {
+    const char* what;
+    const char* drivers;
+    RendererReport report;
+    DriverVerdict expected;
+  } cases[] = {
+      {"a GPU under Wayland: Wayland", "wayland,x11", wayland_gpu, {"wayland,x11", "", ""}},
+      {"software under Wayland, with XWayland: XWayland",
+       "wayland,x11",
+       wayland_llvmpipe,
+       {"x11",
+        "through XWayland: SDL gives a Wayland window no surface of its own, and SDL's "
+        "renderer on this display draws in software",
+        ""}},
+      {"software under Wayland, no X display named: Wayland all the same",
+       "wayland",
+       wayland_llvmpipe,
+       {"wayland", "", ""}},
+      {"no answer at all (a probe timed out): as named",
+       "wayland,x11",
+       {},
+       {"wayland,x11", "", ""}},
+      {"Wayland crashed, X named: X",
+       "wayland,x11",
+       crashed,
+       {"x11",
+        "SDL's wayland video driver dies of signal 11 (SIGSEGV) as it starts, so x11 is used", ""}},
+      {"Wayland crashed, nothing else: an error that names the cause",
+       "wayland",
+       crashed,
+       {"", "", "SDL's wayland video driver dies of signal 11 (SIGSEGV) as it starts"}},
+  };
+  for (const auto& c : cases) {
+    const DriverVerdict verdict = DriversAfterProbe(c.drivers, c.report);
+    EXPECT_EQ(verdict.drivers, c.expected.drivers) << c.what;
+    EXPECT_EQ(verdict.note, c.expected.note) << c.what;
+    EXPECT_EQ(verdict.failure, c.expected.failure) << c.what;
   }
 }
 

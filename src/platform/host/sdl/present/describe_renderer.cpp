@@ -20,6 +20,7 @@ std::string OneLine(const char* text) {
 RendererReport DescribeRenderer(SDL_Renderer* renderer) {
   RendererReport report;
   report.answered = true;
+  report.video_driver = OneLine(SDL_GetCurrentVideoDriver());
   SDL_RendererInfo info{};
   if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return report;
   report.renderer = OneLine(info.name);

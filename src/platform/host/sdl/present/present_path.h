@@ -18,10 +18,12 @@ enum class PresentPath { kGpuRenderer, kWindowSurface };
 
 // What SDL's renderer for the display is, as a probe found it.
 struct RendererReport {
-  bool answered = false;  // whether the probe said anything at all
-  std::string renderer;   // SDL's name for it, "" where SDL has none for this display
-  bool software = false;  // SDL's own flag for a renderer that draws in software
-  std::string gl_driver;  // GL_RENDERER, for the renderers that draw through GL
+  bool answered = false;     // whether the probe said anything at all
+  std::string renderer;      // SDL's name for it, "" where SDL has none for this display
+  bool software = false;     // SDL's own flag for a renderer that draws in software
+  std::string gl_driver;     // GL_RENDERER, for the renderers that draw through GL
+  std::string video_driver;  // the video driver SDL started, "" where none did
+  int died_of_signal = 0;    // the signal that killed the probe, before it answered
 };
 
 struct PathChoice {

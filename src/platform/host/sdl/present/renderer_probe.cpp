@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/sdl/present/describe_renderer.h"
 #include "platform/host/system/process.h"
@@ -25,22 +26,27 @@ namespace {
 // How often the wait looks at the termination signal.
 constexpr std::chrono::milliseconds kPollSlice{50};
 
-// Three lines: the renderer, 1 or 0 for software, the GL driver.
+// Four lines: the renderer, 1 or 0 for software, the GL driver, the video driver.
 std::string Serialized(const RendererReport& report) {
-  return report.renderer + '\n' + (report.software ? '1' : '0') + '\n' + report.gl_driver + '\n';
+  return report.renderer + '\n' + (report.software ? '1' : '0') + '\n' + report.gl_driver + '\n' +
+         report.video_driver + '\n';
 }
 
 std::optional<RendererReport> Parsed(const std::string& text) {
-  const size_t first = text.find('\n');
-  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n')
-    return std::nullopt;
-  const size_t last = text.find('\n', first + 3);
-  if (last == std::string::npos || last + 1 != text.size()) return std::nullopt;
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) return std::nullopt;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() != 4 || (lines[1] != "0" && lines[1] != "1")) return std::nullopt;
   RendererReport report;
   report.answered = true;
-  report.renderer = text.substr(0, first);
-  report.software = text[first + 1] == '1';
-  report.gl_driver = text.substr(first + 3, last - first - 3);
+  report.renderer = lines[0];
+  report.software = lines[1] == "1";
+  report.gl_driver = lines[2];
+  report.video_driver = lines[3];
   return report;
 }
 
@@ -87,7 +93,7 @@ RendererProbe::RendererProbe() {
   from_child_ = ends[0];
 }
 
-RendererProbe::~RendererProbe() { Reap(); }
+RendererProbe::~RendererProbe() { Reap(true); }
 
 RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -112,20 +118,27 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
     else if (errno != EINTR)
       break;
   }
-  Reap();
+  // A child whose end of the pipe has closed is ending: its own death, not our kill,
+  // then gives its status.
+  const int status = Reap(!ended);
   if (!ended) return {};
-  return Parsed(text).value_or(RendererReport{});
+  if (std::optional<RendererReport> report = Parsed(text)) return *report;
+  RendererReport report;
+  if (WIFSIGNALED(status)) report.died_of_signal = WTERMSIG(status);
+  return report;
 }
 
-void RendererProbe::Reap() {
+int RendererProbe::Reap(bool kill_first) {
   if (from_child_ >= 0) close(from_child_);
   from_child_ = -1;
-  if (child_ <= 0) return;
+  if (child_ <= 0) return 0;
   // Harmless where it has ended already: its id stays its own until it is reaped.
-  kill(child_, SIGKILL);
-  while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+  if (kill_first) kill(child_, SIGKILL);
+  int status = 0;
+  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
   child_ = -1;
+  return status;
 }
 
 }  // namespace host

@@ -7,7 +7,8 @@
 //
 // The child says nothing on stderr (a GL driver that does not load complains there) and
 // dies with this process. A probe that has not answered by its deadline, or by a
-// termination signal, is killed and counts as no answer.
+// termination signal, is killed and counts as no answer; one that dies of a signal
+// of its own (a video driver that crashes as it starts) says which.
 #pragma once
 
 #ifndef _WIN32
@@ -35,7 +36,8 @@ class RendererProbe {
 
  private:
 #ifndef _WIN32
-  void Reap();
+  // Its wait status, once it has ended, killed first where `kill_first`.
+  int Reap(bool kill_first);
 
   pid_t child_ = -1;
   int from_child_ = -1;

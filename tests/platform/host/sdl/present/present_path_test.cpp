@@ -11,8 +11,10 @@ constexpr auto kGpu = PresentPath::kGpuRenderer;
 constexpr auto kSurface = PresentPath::kWindowSurface;
 
 TEST(PresentPath, FollowsWhatTheRendererDrawsWithUnlessForced) {
-  const RendererReport llvmpipe{true, "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)"};
-  const RendererReport intel{true, "opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
+  const RendererReport llvmpipe{true,  "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)",
+                                "x11", 0};
+  const RendererReport intel{true,  "opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                             "x11", 0};
   const struct {
     const char* setting;
     RendererReport report;
@@ -24,15 +26,18 @@ TEST(PresentPath, FollowsWhatTheRendererDrawsWithUnlessForced) {
       {nullptr, intel, kGpu,
        "the GL driver is \"Mesa Intel(R) UHD Graphics 620 (KBL GT2)\", a GPU"},
       {nullptr,
-       {true, "opengles2", false, "softpipe"},
+       {true, "opengles2", false, "softpipe", "x11", 0},
        kSurface,
        "the GL driver is \"softpipe\", which draws in software"},
       {nullptr,
-       {true, "software", true, ""},
+       {true, "software", true, "", "x11", 0},
        kSurface,
        "SDL's renderer software draws in software"},
-      {nullptr, {true, "direct3d", false, ""}, kGpu, "SDL's renderer direct3d draws on a GPU"},
-      {nullptr, {true, "", false, ""}, kSurface, "SDL has no renderer for this display"},
+      {nullptr,
+       {true, "direct3d", false, "", "x11", 0},
+       kGpu,
+       "SDL's renderer direct3d draws on a GPU"},
+      {nullptr, {true, "", false, "", "x11", 0}, kSurface, "SDL has no renderer for this display"},
       {nullptr, {}, kSurface, "the renderer probe did not answer"},
       {"gpu", llvmpipe, kGpu, "QUAVLIN_PRESENT=gpu"},
       {"software", intel, kSurface, "QUAVLIN_PRESENT=software"},
