@@ -99,7 +99,8 @@ void Screens(benchmark::internal::Benchmark* bench, bool with_kernels) {
       bench->Args({width, height});
       continue;
     }
-    for (int kernels = 0; kernels < 3; ++kernels) bench->Args({kernels, width, height});
+    const auto sets = static_cast<int>(AvailableRowKernels().size());
+    for (int kernels = 0; kernels < sets; ++kernels) bench->Args({kernels, width, height});
   }
 }
 

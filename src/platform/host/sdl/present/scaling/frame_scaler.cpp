@@ -40,7 +40,8 @@ void FrameScaler::Prepare(const Geometry& geometry) {
 
   columns_.clear();
   for (const pixels::AxisTap& tap : pixels::MapAxis(geometry.source_width, geometry.place.width))
-    columns_.emplace_back(static_cast<uint32_t>(tap.first), FixedWeight(tap.weight));
+    columns_.push_back({static_cast<uint32_t>(tap.first), FixedWeight(tap.weight)});
+  quads_ = QuadsOfColumns(columns_.data(), static_cast<int32_t>(columns_.size()));
   // A row that weighs nothing is not filtered at all.
   rows_.clear();
   for (const pixels::AxisTap& tap :
@@ -71,26 +72,22 @@ void FrameScaler::Prepare(const Geometry& geometry) {
   narrow_green_ = narrowing(layout.green);
   narrow_blue_ = narrowing(layout.blue);
 
-  // One more source pixel than the row has: the clamped right edge reads its copy.
-  widened_.resize(static_cast<size_t>(geometry.source_width) + 1);
-  for (std::vector<uint64_t>& row : filtered_)
-    row.resize(static_cast<size_t>(geometry.place.width));
+  const size_t row_size = static_cast<size_t>(geometry.source_width) + kRowSlack;
+  for (std::vector<uint32_t>& row : widened_) row.resize(row_size);
+  mixed_.resize(row_size);
   lanes_.resize(bytes_as_lanes_ ? 0 : static_cast<size_t>(geometry.place.width));
 }
 
-int FrameScaler::Filtered(const Frame& frame, int32_t y, int32_t keep) {
+int FrameScaler::Widened(const Frame& frame, int32_t y, int32_t keep) {
   for (int i = 0; i < 2; ++i)
-    if (filtered_row_[i] == y) return i;
-  const int victim = filtered_row_[0] == keep ? 1 : 0;
-  // The source pixels that the columns being written read, and the copy past the end.
-  const auto first = static_cast<int>(columns_[column_first_].index);
-  const int end = std::min(static_cast<int>(columns_[column_end_ - 1].index) + 2, frame.width);
-  kernels_.widen(frame.pixels + y * frame.pitch + first, end - first, order_,
-                 widened_.data() + first);
-  if (end == frame.width) widened_[end] = widened_[end - 1];
-  kernels_.filter_across(widened_.data(), columns_.data() + column_first_,
-                         column_end_ - column_first_, filtered_[victim].data() + column_first_);
-  filtered_row_[victim] = y;
+    if (widened_row_[i] == y) return i;
+  const int victim = widened_row_[0] == keep ? 1 : 0;
+  uint32_t* row = widened_[victim].data();
+  kernels_.widen(frame.pixels + y * frame.pitch + source_first_, source_end_ - source_first_,
+                 order_, row + source_first_);
+  // The clamped right edge reads a copy of the last pixel past the end.
+  if (source_end_ == frame.width) row[source_end_] = row[source_end_ - 1];
+  widened_row_[victim] = y;
   return victim;
 }
 
@@ -145,19 +142,29 @@ PixelRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target, cons
     row_end = y + 1;
   }
   if (column_end_ == 0 || row_end == 0) return {};
+  // The vector loops take the columns four at a time from the first of the place.
+  column_first_ -= column_first_ % 4;
+  source_first_ = static_cast<int>(columns_[column_first_].index);
+  source_end_ = std::min(static_cast<int>(columns_[column_end_ - 1].index) + 2, frame.width);
 
-  // A new frame: nothing filtered so far holds its pixels.
-  filtered_row_[0] = filtered_row_[1] = -1;
+  // A new frame: nothing widened so far holds its pixels.
+  widened_row_[0] = widened_row_[1] = -1;
   const int count = column_end_ - column_first_;
   const int bytes = target.layout.bytes;
+  const ColumnQuad* quads = quads_.empty() ? nullptr : quads_.data() + column_first_ / 4;
   for (int y = row_first; y < row_end; ++y) {
     const RowTap& tap = rows_[y];
-    const int upper = Filtered(frame, tap.first, tap.second);
-    const int lower = Filtered(frame, tap.second, tap.first);
+    const uint32_t* mixed = widened_[Widened(frame, tap.first, tap.second)].data();
+    if (tap.weight != 0) {
+      const uint32_t* lower = widened_[Widened(frame, tap.second, tap.first)].data();
+      kernels_.filter_down(mixed + source_first_, lower + source_first_, tap.weight,
+                           source_end_ - source_first_, mixed_.data() + source_first_);
+      if (source_end_ == frame.width) mixed_[source_end_] = mixed_[source_end_ - 1];
+      mixed = mixed_.data();
+    }
     unsigned char* out = RowOf(target, place.y + y) + (place.x + column_first_) * bytes;
     uint32_t* lanes = bytes_as_lanes_ ? reinterpret_cast<uint32_t*>(out) : lanes_.data();
-    kernels_.filter_down(filtered_[upper].data() + column_first_,
-                         filtered_[lower].data() + column_first_, tap.weight, count, lanes);
+    kernels_.filter_across(mixed, columns_.data() + column_first_, quads, count, lanes);
     if (!bytes_as_lanes_) WriteRow(lanes, count, out);
   }
   return {place.x + column_first_, place.y + row_first, count, row_end - row_first};

@@ -4,11 +4,10 @@
 // (platform/pixels/sample_map.h); its weights count in 1/128ths, well below what the
 // eye tells apart.
 //
-// A frame is filtered across once per source row it needs, into a row of destination
-// width, and two such rows are kept while the destination rows that mix them are written:
-// enlarged, as on every screen larger than the frame, each source row is filtered once.
-// Where only part of the frame changed, only the destination pixels that sample it are
-// written again.
+// Each destination row mixes its two source rows at the source's width (each source row
+// widened once), and then its pixels across, straight into the screen's row where the
+// screen takes a byte a channel. Where only part of the frame changed, only the
+// destination pixels that sample it are written again.
 #pragma once
 
 #include <cstddef>
@@ -66,26 +65,29 @@ class FrameScaler {
   };
 
   void Prepare(const Geometry& geometry);
-  // Source row `y` of `frame` filtered across, in the columns being written, into one of
-  // the two kept rows; which one.
-  int Filtered(const Frame& frame, int32_t y, int32_t keep);
+  // Source row `y` of `frame`, widened in the columns being written, in one of the two
+  // kept rows; which one.
+  int Widened(const Frame& frame, int32_t y, int32_t keep);
   void WriteRow(const uint32_t* lanes, int count, void* out) const;
 
   const RowKernels& kernels_;
   Geometry geometry_;
   bool prepared_ = false;
-  // Whether the layout takes the lanes' bytes as they are (32 bits, a byte per channel).
+  // Whether the layout takes the pixels' bytes as they are (32 bits, a byte per channel).
   bool bytes_as_lanes_ = false;
   std::vector<ColumnTap> columns_;
+  std::vector<ColumnQuad> quads_;
   std::vector<RowTap> rows_;
   LaneOrder order_;
   // Per channel, an 8-bit value narrowed to the layout's bits at their place.
   std::vector<uint32_t> narrow_red_, narrow_green_, narrow_blue_;
-  std::vector<uint64_t> widened_;
-  std::vector<uint64_t> filtered_[2];
-  int32_t filtered_row_[2] = {-1, -1};
-  // The destination columns being written, [first, end).
+  std::vector<uint32_t> widened_[2];
+  int32_t widened_row_[2] = {-1, -1};
+  std::vector<uint32_t> mixed_;
+  // The destination columns being written, [first, end), and the source columns they
+  // sample.
   int column_first_ = 0, column_end_ = 0;
+  int source_first_ = 0, source_end_ = 0;
   std::vector<uint32_t> lanes_;
 };
 

@@ -1,12 +1,12 @@
-// The frame scaler's inner loops. Rows carry one pixel in four 16-bit lanes, one
-// channel (or the filler of a padding byte, 255) per lane, in the order the screen's
-// bytes want them. Widen: a row of RGB 5-6-5 pixels into lanes, each channel widened to
-// 8 bits by bit replication (platform/pixels/rgb565.h). Across: each destination column
-// mixes two neighbouring source pixels. Down: each destination row mixes two rows
-// filtered across, rounds to 8 bits per lane and packs the four lanes into one 32-bit
-// pixel, lane k in byte k. Weights count in 1/128ths, which keeps every sum inside 16
-// bits across and 32 bits down; the result is the exact bilinear value of those
-// weights, rounded to nearest.
+// The frame scaler's inner loops, on rows of 32-bit pixels: a byte a channel (and the
+// filler of a padding byte, 255), in the order the screen's bytes want them, so that a
+// row mixed across is the screen's row itself. Widen: a row of RGB 5-6-5 pixels, each
+// channel widened to 8 bits by bit replication (platform/pixels/rgb565.h). Down: each
+// destination row first mixes its two source rows, at the source's width. Across: each
+// destination pixel then mixes two neighbouring pixels of that row. Weights count in
+// 1/128ths, and each mix rounds to 8 bits, (a * (128 - w) + b * w + 64) >> 7: every
+// sum stays inside 16 bits, so the vector loops multiply bytes by bytes into 16-bit
+// lanes and pack the lanes back into the pixels' bytes, with no wider rows between.
 //
 // The scalar loops are the reference; the vector ones give the same bits.
 #pragma once
@@ -17,8 +17,12 @@
 namespace host {
 
 constexpr uint32_t kWeightOne = 128;
+// A row that is mixed across is read up to this many pixels past the last one that its
+// columns sample: one for the copy of the last pixel that the clamped right edge reads,
+// and the vector loops' loads of four pixels at a time.
+constexpr int kRowSlack = 4;
 
-// Which lane each channel goes to; the one left over holds the filler.
+// Which byte each channel goes to; the one left over holds the filler.
 struct LaneOrder {
   int red = 0;
   int green = 1;
@@ -28,27 +32,40 @@ struct LaneOrder {
 };
 
 // A destination column's two samples: source pixels `index` and `index + 1`, the second
-// weighing `weight`. The source row carries a copy of its last pixel past its end, for
-// the clamped right edge.
-struct alignas(16) ColumnTap {
-  ColumnTap() = default;
-  ColumnTap(uint32_t index, uint32_t weight);
-
-  // The first pixel's weight in four lanes, then the second's: a vector's multipliers.
-  uint16_t lane_weights[8] = {};
+// weighing `weight` (0 to 128).
+struct ColumnTap {
   uint32_t index = 0;
   uint32_t weight = 0;
 };
 
+// Four neighbouring destination columns as the vector loops take them: two a half, each
+// half's samples among the four source pixels from its `first`. `bytes` picks, for each
+// column and channel, the byte of its first sample and then of its second, counted from
+// that half's `first`; `weights` are theirs, (128 - w, w), where a sample that counts
+// alone is taken twice at 64 and 64 (a byte holds at most 127).
+struct alignas(32) ColumnQuad {
+  uint8_t bytes[32] = {};
+  int8_t weights[32] = {};
+  uint32_t first[2] = {};
+};
+
+// The quads of `taps`, four columns each from the first, the last few columns left out;
+// none where two neighbouring columns' samples lie more than four source pixels apart (a
+// frame shrunk to less than half its size).
+std::vector<ColumnQuad> QuadsOfColumns(const ColumnTap* taps, int32_t count);
+
 struct RowKernels {
   const char* name;
-  void (*widen)(const uint16_t* source, int32_t count, LaneOrder order, uint64_t* out);
-  // out[x] = row[taps[x].index] * (128 - weight) + row[taps[x].index + 1] * weight, lane
-  // by lane: the lanes hold 8-bit values, so no product reaches into its neighbour.
-  void (*filter_across)(const uint64_t* row, const ColumnTap* taps, int32_t count, uint64_t* out);
-  // Byte k of out[x]: (upper lane k * (128 - weight) + lower lane k * weight + 2^13) >> 14.
-  void (*filter_down)(const uint64_t* upper, const uint64_t* lower, uint32_t weight, int32_t count,
+  void (*widen)(const uint16_t* source, int32_t count, LaneOrder order, uint32_t* out);
+  // out[x] = upper[x] * (128 - weight) + lower[x] * weight, byte by byte, rounded;
+  // 0 < weight < 128.
+  void (*filter_down)(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int32_t count,
                       uint32_t* out);
+  // out[x] = row[taps[x].index] * (128 - weight) + row[taps[x].index + 1] * weight, byte
+  // by byte, rounded. `quads` are the taps' QuadsOfColumns, or nullptr where they have
+  // none; `row` holds kRowSlack pixels past those the taps sample.
+  void (*filter_across)(const uint32_t* row, const ColumnTap* taps, const ColumnQuad* quads,
+                        int32_t count, uint32_t* out);
 };
 
 const RowKernels& ScalarRowKernels();

@@ -1,5 +1,6 @@
-// The row kernels in SSE2, which every x86-64 processor has, and AVX2, where this one
-// has it; built only for x86-64 (QUAVLIN_X86_KERNELS), elsewhere nothing is added.
+// The row kernels in AVX2, where this processor has it (their byte shuffles and byte
+// multiplies are not in SSE2; a processor without AVX2 takes the scalar ones); built
+// only for x86-64 (QUAVLIN_X86_KERNELS), elsewhere nothing is added.
 #pragma once
 
 #include <vector>

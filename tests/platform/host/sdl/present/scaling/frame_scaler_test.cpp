@@ -92,10 +92,11 @@ TEST(FrameScaler, AtTheSameSizeCopiesEveryPixelExactly) {
   }
 }
 
-TEST(FrameScaler, ComesWithinTwoStepsOfTheExactCentreAlignedBilinearValue) {
+TEST(FrameScaler, ComesWithinThreeStepsOfTheExactCentreAlignedBilinearValue) {
   // Each axis's weight lies within 1/256 of the exact one, which moves a value by at most
-  // 255/256 per axis; the result is rounded once.
-  constexpr double kTolerance = 2.0;
+  // 255/256 per axis, and each axis's mix is rounded to 8 bits, by at most 1/2: under 3
+  // steps of 8 bits, far below the 5-6-5 frame's own steps of 4 and 8.
+  constexpr double kTolerance = 3.0;
   const Picture picture = RandomPicture(37, 23, 2);
   const struct {
     int width, height;

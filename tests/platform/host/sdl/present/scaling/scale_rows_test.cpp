@@ -12,42 +12,53 @@
 namespace host {
 namespace {
 
-uint64_t Lanes(uint64_t l0, uint64_t l1, uint64_t l2, uint64_t l3) {
-  return l0 | l1 << 16 | l2 << 32 | l3 << 48;
+uint32_t Bytes(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
+  return b0 | b1 << 8 | b2 << 16 | b3 << 24;
 }
 
-TEST(ScalarRowKernels, WidenByBitReplicationIntoTheLanesAsked) {
+TEST(ScalarRowKernels, WidenByBitReplicationIntoTheBytesAsked) {
   const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0x8410, 0x0000};
-  uint64_t out[5];
+  uint32_t out[5];
   ScalarRowKernels().widen(pixels, 5, LaneOrder{2, 1, 0}, out);
-  EXPECT_EQ(out[0], Lanes(0, 0, 255, 255));
-  EXPECT_EQ(out[1], Lanes(0, 255, 0, 255));
-  EXPECT_EQ(out[2], Lanes(255, 0, 0, 255));
+  EXPECT_EQ(out[0], Bytes(0, 0, 255, 255));
+  EXPECT_EQ(out[1], Bytes(0, 255, 0, 255));
+  EXPECT_EQ(out[2], Bytes(255, 0, 0, 255));
   // 10000 100000 10000: each channel's top bit, widened to 0x84 and 0x82.
-  EXPECT_EQ(out[3], Lanes(0x84, 0x82, 0x84, 255));
-  EXPECT_EQ(out[4], Lanes(0, 0, 0, 255));
+  EXPECT_EQ(out[3], Bytes(0x84, 0x82, 0x84, 255));
+  EXPECT_EQ(out[4], Bytes(0, 0, 0, 255));
 }
 
-TEST(ScalarRowKernels, MixNeighboursAcrossThenRowsDownRoundedToNearest) {
-  // Two pixels and the copy of the last past the row's end, which the last column reads.
-  const uint64_t row[] = {Lanes(0, 255, 100, 255), Lanes(255, 0, 101, 255),
-                          Lanes(255, 0, 101, 255)};
-  const ColumnTap taps[] = {{0, 0}, {0, 32}, {0, 128}, {1, 0}};
-  uint64_t across[4];
-  ScalarRowKernels().filter_across(row, taps, 4, across);
-  EXPECT_EQ(across[0], Lanes(0, 255 * 128, 100 * 128, 255 * 128));
-  EXPECT_EQ(across[1], Lanes(255 * 32, 255 * 96, 100 * 96 + 101 * 32, 255 * 128));
-  EXPECT_EQ(across[2], row[1] * 128);
-  EXPECT_EQ(across[3], row[1] * 128);
-
-  const uint64_t upper[] = {Lanes(0, 128 * 255, 128 * 100, 128 * 255)};
-  const uint64_t lower[] = {Lanes(128 * 255, 0, 128 * 101, 128 * 255)};
+TEST(ScalarRowKernels, MixRowsDownThenNeighboursAcrossEachRoundedToNearest) {
+  const uint32_t upper[] = {Bytes(0, 255, 100, 255)};
+  const uint32_t lower[] = {Bytes(255, 0, 101, 255)};
   uint32_t down = 0;
   ScalarRowKernels().filter_down(upper, lower, 64, 1, &down);
   // 127.5 rounds up, 100.5 too.
-  EXPECT_EQ(down, 128u | 128u << 8 | 101u << 16 | 255u << 24);
-  ScalarRowKernels().filter_down(upper, lower, 0, 1, &down);
-  EXPECT_EQ(down, 0u | 255u << 8 | 100u << 16 | 255u << 24);
+  EXPECT_EQ(down, Bytes(128, 128, 101, 255));
+  ScalarRowKernels().filter_down(upper, lower, 1, 1, &down);
+  // 255 / 128 = 1.99, 255 * 127 / 128 = 253.01.
+  EXPECT_EQ(down, Bytes(2, 253, 100, 255));
+
+  // Two pixels and the copy of the last past the row's end, which the last column reads.
+  const uint32_t row[] = {Bytes(0, 255, 100, 255), Bytes(255, 0, 101, 255),
+                          Bytes(255, 0, 101, 255)};
+  const ColumnTap taps[] = {{0, 0}, {0, 32}, {0, 128}, {1, 0}};
+  uint32_t across[4];
+  ScalarRowKernels().filter_across(row, taps, nullptr, 4, across);
+  EXPECT_EQ(across[0], row[0]);
+  // 255 / 4 = 63.75, 255 * 3 / 4 = 191.25, 100.25.
+  EXPECT_EQ(across[1], Bytes(64, 191, 100, 255));
+  EXPECT_EQ(across[2], row[1]);
+  EXPECT_EQ(across[3], row[1]);
+}
+
+TEST(QuadsOfColumns, NoneWhereNeighbouringColumnsSampleTooFarApart) {
+  // Four columns a pixel apart fit, as any enlargement does; three apart do not.
+  const ColumnTap near[] = {{0, 10}, {1, 0}, {2, 128}, {3, 64}};
+  EXPECT_EQ(QuadsOfColumns(near, 4).size(), 1u);
+  const ColumnTap far[] = {{0, 10}, {3, 10}, {6, 10}, {9, 10}};
+  EXPECT_TRUE(QuadsOfColumns(far, 4).empty());
+  EXPECT_TRUE(QuadsOfColumns(near, 3).empty()) << "a group of fewer than four is left out";
 }
 
 class VectorRowKernels : public testing::Test {
@@ -65,6 +76,8 @@ class VectorRowKernels : public testing::Test {
   std::mt19937 random_{16};
 };
 
+uint32_t RandomPixel(std::mt19937& random) { return static_cast<uint32_t>(random()); }
+
 TEST_F(VectorRowKernels, WidenAsTheReferenceInEveryLaneOrder) {
   std::vector<std::array<int, 3>> orders;
   for (int red = 0; red < 4; ++red)
@@ -77,7 +90,7 @@ TEST_F(VectorRowKernels, WidenAsTheReferenceInEveryLaneOrder) {
       for (uint16_t& pixel : source) pixel = static_cast<uint16_t>(random_());
       for (const auto& [red, green, blue] : orders) {
         const LaneOrder order{red, green, blue};
-        std::vector<uint64_t> expected(count), actual(count);
+        std::vector<uint32_t> expected(count), actual(count);
         ScalarRowKernels().widen(source.data(), count, order, expected.data());
         kernels->widen(source.data(), count, order, actual.data());
         ASSERT_EQ(actual, expected)
@@ -87,44 +100,51 @@ TEST_F(VectorRowKernels, WidenAsTheReferenceInEveryLaneOrder) {
   }
 }
 
-TEST_F(VectorRowKernels, FilterAcrossAsTheReference) {
-  for (const RowKernels* kernels : vector_sets_) {
-    for (const int count : kCounts) {
-      // Widened pixels: 8 bits a lane, one more than the taps reach.
-      const int source_width = count / 2 + 2;
-      std::vector<uint64_t> row(source_width + 1);
-      for (uint64_t& pixel : row)
-        pixel = Lanes(random_() & 255, random_() & 255, random_() & 255, random_() & 255);
-      std::vector<ColumnTap> taps;
-      for (int x = 0; x < count; ++x) {
-        const auto index = static_cast<uint32_t>(random_() % source_width);
-        const auto weight = x % 9 == 0 ? kWeightOne * (x % 2) : random_() % (kWeightOne + 1);
-        taps.emplace_back(index, weight);
-      }
-      std::vector<uint64_t> expected(count), actual(count);
-      ScalarRowKernels().filter_across(row.data(), taps.data(), count, expected.data());
-      kernels->filter_across(row.data(), taps.data(), count, actual.data());
-      ASSERT_EQ(actual, expected) << kernels->name << ", " << count << " columns";
-    }
-  }
-}
-
 TEST_F(VectorRowKernels, FilterDownAsTheReference) {
-  const auto filtered = [&] { return static_cast<uint64_t>(random_() % (255 * kWeightOne + 1)); };
   for (const RowKernels* kernels : vector_sets_) {
     for (const int count : kCounts) {
-      std::vector<uint64_t> upper(count), lower(count);
+      std::vector<uint32_t> upper(count), lower(count);
       for (int x = 0; x < count; ++x) {
-        upper[x] = Lanes(filtered(), filtered(), filtered(), 255 * kWeightOne);
-        lower[x] = Lanes(filtered(), filtered(), filtered(), x % 3 == 0 ? 0 : filtered());
+        upper[x] = RandomPixel(random_);
+        // Extremes beside random bytes: every sum's bound is reached.
+        lower[x] = x % 3 == 0 ? 0xFFFFFFFFu : RandomPixel(random_);
       }
-      for (const uint32_t weight : {0u, 1u, 63u, 64u, 65u, 127u, 128u}) {
+      for (const uint32_t weight : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
         std::vector<uint32_t> expected(count), actual(count);
         ScalarRowKernels().filter_down(upper.data(), lower.data(), weight, count, expected.data());
         kernels->filter_down(upper.data(), lower.data(), weight, count, actual.data());
         ASSERT_EQ(actual, expected)
             << kernels->name << ", " << count << " pixels, weight " << weight;
       }
+    }
+  }
+}
+
+TEST_F(VectorRowKernels, FilterAcrossAsTheReferenceWithQuadsAndWithout) {
+  for (const RowKernels* kernels : vector_sets_) {
+    for (const int count : kCounts) {
+      // Columns moving forward by at most a pixel, as on every screen larger than the
+      // frame, the weights all the way from 0 to 128 and random between.
+      const int source_width = count + 2;
+      std::vector<uint32_t> row(source_width + kRowSlack);
+      for (uint32_t& pixel : row) pixel = RandomPixel(random_);
+      std::vector<ColumnTap> taps;
+      uint32_t index = 0;
+      for (int x = 0; x < count; ++x) {
+        index += random_() % 2;
+        const auto weight =
+            x % 9 == 0 ? kWeightOne * (x % 2) : static_cast<uint32_t>(random_() % (kWeightOne + 1));
+        taps.push_back({index, weight});
+      }
+      const std::vector<ColumnQuad> quads = QuadsOfColumns(taps.data(), count);
+      ASSERT_EQ(quads.size(), static_cast<size_t>(count / 4));
+      std::vector<uint32_t> expected(count), actual(count), without(count);
+      ScalarRowKernels().filter_across(row.data(), taps.data(), nullptr, count, expected.data());
+      kernels->filter_across(row.data(), taps.data(), quads.empty() ? nullptr : quads.data(), count,
+                             actual.data());
+      kernels->filter_across(row.data(), taps.data(), nullptr, count, without.data());
+      ASSERT_EQ(actual, expected) << kernels->name << ", " << count << " columns";
+      ASSERT_EQ(without, expected) << kernels->name << ", " << count << " columns, no quads";
     }
   }
 }
