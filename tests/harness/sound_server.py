@@ -16,11 +16,13 @@ SINK = "quavlin_null"
 
 
 class SoundServer:
-    """Started on entry and stopped, with its recorder, on every way out of `with`."""
+    """Started on entry and stopped, with its recorder, on every way out of `with`;
+    `record` False leaves the recorder out, whose stream the server would mix too."""
 
     NEEDS = ("pulseaudio", "pactl", "parec")
 
-    def __init__(self, folder):
+    def __init__(self, folder, record=True):
+        self.record = record
         self.runtime = os.path.join(folder, "pulse-runtime")
         os.mkdir(self.runtime, 0o700)
         self.env = {**os.environ, "XDG_RUNTIME_DIR": self.runtime, "HOME": self.runtime}
@@ -58,6 +60,8 @@ class SoundServer:
                     raise Failure("the PulseAudio server did not start:\n" + log.read())
             time.sleep(0.1)
         self.pactl("set-default-sink", SINK)
+        if not self.record:
+            return
         self.recorder = subprocess.Popen(
             ["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le",
              f"--rate={SAMPLE_RATE}", "--channels=1", self.heard],
