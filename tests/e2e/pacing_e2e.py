@@ -18,15 +18,14 @@ It prints the figures either way. Exit status 0 is a pass, 1 a failure, 77 a ski
 """
 
 import os
-import signal
 import sys
-import tempfile
 import time
 
-from harness import needs
-from harness.checks import Failure, check
+import demo_case
+from harness.checks import check
 from harness.display import VirtualDisplay
-from quavlin_e2e import Program, copy_into
+from quavlin_e2e import Program
+
 SCREEN = (1280, 720)
 REFRESH_HZ = 60
 INTERVAL_S = 1.0 / REFRESH_HZ
@@ -109,26 +108,5 @@ def run(binary, library, work):
           f"{rate:.2f} frames a second, not {REFRESH_HZ} within {RATE_TOLERANCE:.0%}")
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    binary, library = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    try:
-        needs.require(*VirtualDisplay.NEEDS)
-    except needs.Unmet as unmet:
-        return needs.cannot_run("pacing", unmet)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix="quavlin-pacing-") as root:
-        work = os.path.join(root, "work")
-        os.mkdir(work)
-        try:
-            run(copy_into(binary, os.path.join(root, "program")), library, work)
-        except Failure as failure:
-            print(f"FAILED: {failure}", file=sys.stderr)
-            return 1
-    print("passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(demo_case.main(__doc__, 2, "pacing", VirtualDisplay.NEEDS, run))

@@ -18,16 +18,15 @@ run: harness.needs).
 """
 
 import os
-import signal
 import sys
-import tempfile
 import time
 
-from harness import needs, sound_server
-from harness.checks import Failure, check
+import demo_case
+from harness import sound_server
+from harness.checks import check
 from harness.display import VirtualDisplay
 from harness.tones import SAMPLE_RATE, tones_played
-from quavlin_e2e import FIRST_TONES_HZ, Program, check_first_tones, copy_into, end_with_escape
+from quavlin_e2e import FIRST_TONES_HZ, Program, check_first_tones, end_with_escape
 
 NEEDS = (*VirtualDisplay.NEEDS, *sound_server.SoundServer.NEEDS)
 SCREEN = (1024, 768)
@@ -72,28 +71,5 @@ def run(binary, work):
           f"server silence between the tones")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    try:
-        needs.require(*NEEDS)
-    except needs.Unmet as unmet:
-        return needs.cannot_run("sound-server", unmet)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix="quavlin-sound-server-") as root:
-        work = os.path.join(root, "work")
-        os.mkdir(work)
-        try:
-            program = copy_into(os.path.abspath(sys.argv[1]), os.path.join(root, "program"))
-            run(program, work)
-            left = sorted(set(os.listdir(os.path.dirname(program))) - {"quavlin"})
-            check(not left, f"left behind in the program's folder: {', '.join(left)}")
-        except Failure as failure:
-            print(f"FAILED: {failure}", file=sys.stderr)
-            return 1
-    print("passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(demo_case.main(__doc__, 1, "sound-server", NEEDS, run))

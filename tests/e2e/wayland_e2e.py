@@ -13,18 +13,16 @@ run: harness.needs).
 """
 
 import os
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from harness import needs
+import demo_case
 from harness.checks import Failure, check
 from harness.display import VirtualDisplay
 from harness.environment import program_environment
 from harness.processes import read_file, stop
-from quavlin_e2e import Program, copy_into, end_with_escape, error_reports
+from quavlin_e2e import Program, end_with_escape, error_reports
 
 NEEDS = ("weston", *VirtualDisplay.NEEDS)
 SOCKET = "quavlin-e2e-wayland"
@@ -94,30 +92,11 @@ def with_x(binary, compositor, work):
                   f"the display line does not say why X was taken:\n{program.stderr()}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    try:
-        needs.require(*NEEDS)
-    except needs.Unmet as unmet:
-        return needs.cannot_run("wayland-crash", unmet)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with tempfile.TemporaryDirectory(prefix="quavlin-wayland-") as root:
-        work = os.path.join(root, "work")
-        os.mkdir(work)
-        try:
-            binary = copy_into(os.path.abspath(sys.argv[1]), os.path.join(root, "program"))
-            with Compositor(root) as compositor:
-                without_x(binary, compositor)
-                with_x(binary, compositor, work)
-            left = sorted(set(os.listdir(os.path.dirname(binary))) - {"quavlin"})
-            check(not left, f"left behind in the program's folder: {', '.join(left)}")
-        except Failure as failure:
-            print(f"FAILED: {failure}", file=sys.stderr)
-            return 1
-    print("passed")
-    return 0
+def run(binary, work):
+    with Compositor(work) as compositor:
+        without_x(binary, compositor)
+        with_x(binary, compositor, work)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(demo_case.main(__doc__, 1, "wayland-crash", NEEDS, run))
