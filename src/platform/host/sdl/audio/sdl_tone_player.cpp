@@ -99,7 +99,9 @@ void SdlTonePlayer::Play(int hz, int ms) {
 SDL_AudioDeviceID SdlTonePlayer::Device(Clock::time_point deadline) {
   if (abandoned) return 0;
   if (device_ != 0 || open_failed_) return device_;
-  if (!open_call_ && !StartOpening()) return 0;
+  // A device opens once the last one Rest set closing has closed: SDL's opens and
+  // closes are not made to run at once. The tone waits for that as for the open.
+  if (!open_call_ && (!ClosedBy(deadline) || !StartOpening())) return 0;
   if (!open_call_->FinishedBy(deadline)) return 0;
   TakeOpenedDevice();
   return device_;
@@ -162,6 +164,13 @@ void SdlTonePlayer::Queue(int hz, int ms) {
   tone_queued_ = true;
 }
 
+bool SdlTonePlayer::ClosedBy(Clock::time_point deadline) {
+  for (DetachableCall& close : closing_)
+    if (!close.FinishedBy(deadline)) return false;
+  closing_.clear();
+  return true;
+}
+
 void SdlTonePlayer::Rest() {
   closing_.remove_if([](DetachableCall& close) { return close.FinishedBy(Clock::now()); });
   if (device_ == 0 || !tone_queued_ || disk_driver_ || Clock::now() < SoundHeard() ||
@@ -169,8 +178,7 @@ void SdlTonePlayer::Rest() {
     return;
   }
   // The close waits for SDL's audio thread to stop, a buffer's time, and on some
-  // servers for the stream to drain: off the program's thread. A tone that comes before
-  // it has finished opens a device of its own.
+  // servers for the stream to drain: off the program's thread.
   const SDL_AudioDeviceID device = device_;
   try {
     closing_.emplace_back([device] { SDL_CloseAudioDevice(device); });
@@ -212,13 +220,10 @@ void SdlTonePlayer::Close() {
       return;
     }
   }
-  for (DetachableCall& close : closing_) {
-    if (!close.FinishedBy(deadline)) {
-      Abandon();
-      return;
-    }
+  if (!ClosedBy(deadline)) {
+    Abandon();
+    return;
   }
-  closing_.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   Reset();
 }

@@ -58,6 +58,8 @@ class SdlTonePlayer {
 
   SDL_AudioDeviceID Device(Clock::time_point deadline);
   bool StartOpening();
+  // Whether every device that Rest set closing has closed, waiting until `deadline`.
+  bool ClosedBy(Clock::time_point deadline);
   void TakeOpenedDevice();
   void Queue(int hz, int ms);
   void PlayOut(Clock::time_point until);
