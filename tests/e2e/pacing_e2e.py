@@ -85,7 +85,10 @@ def figures(presents, tones):
 def run(binary, library, work):
     timeline = os.path.join(work, "timeline.txt")
     with VirtualDisplay(SCREEN, os.path.join(work, "xvfb.log")) as display:
-        settings = {"LD_PRELOAD": library, "QUAVLIN_PRESENT_TIMELINE": timeline}
+        # A sanitizer's runtime must come first among the libraries; the timeline needs
+        # nothing of it, so the order check is off for this run.
+        settings = {"LD_PRELOAD": library, "QUAVLIN_PRESENT_TIMELINE": timeline,
+                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
         with Program(binary, os.path.dirname(binary), work, display,
                      settings=settings) as program:
             program.wait_for(lambda: display.windows("Quavlin"), WINDOW_TIMEOUT_S,
