@@ -1,9 +1,7 @@
 #include "platform/host/sdl/video_driver_choice.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 namespace host {
 
@@ -14,17 +12,6 @@ bool Named(const char* value) { return value != nullptr && *value != '\0'; }
 bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 std::string Quoted(const char* value) { return '"' + std::string(value) + '"'; }
-
-// The signals a crash comes with, those every system names.
-std::string SignalName(int signal) {
-  for (const auto& [number, name] : {std::pair{SIGSEGV, "SIGSEGV"},
-                                     {SIGABRT, "SIGABRT"},
-                                     {SIGILL, "SIGILL"},
-                                     {SIGFPE, "SIGFPE"}}) {
-    if (number == signal) return std::string(" (") + name + ")";
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -81,10 +68,8 @@ DriverVerdict DriversAfterProbe(const std::string& drivers, const RendererReport
   const size_t comma = drivers.find(',');
   const std::string first = drivers.substr(0, comma);
   const std::string rest = comma == std::string::npos ? "" : drivers.substr(comma + 1);
-  if (report.died_of_signal != 0) {
-    const std::string died = "SDL's " + first + " video driver dies of signal " +
-                             std::to_string(report.died_of_signal) +
-                             SignalName(report.died_of_signal) + " as it starts";
+  if (!report.crash.empty()) {
+    const std::string died = "SDL's " + first + " video driver " + report.crash + " as it starts";
     if (rest.empty()) return {"", "", died};
     return {rest, died + ", so " + rest + " is used", ""};
   }

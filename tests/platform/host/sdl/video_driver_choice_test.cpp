@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace host {
 namespace {
 
@@ -59,11 +57,11 @@ TEST(ChooseVideoDrivers, ProbesOnlyTheDisplaysTheEnvironmentNames) {
 
 TEST(DriversAfterProbe, NeverStartsADriverThatCrashedAndTakesXWaylandOverASoftwareWayland) {
   const RendererReport wayland_llvmpipe{
-      true, "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", "wayland", 0};
+      true, "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", "wayland", ""};
   const RendererReport wayland_gpu{true,      "opengl", false, "Mesa Intel(R) UHD Graphics 620",
-                                   "wayland", 0};
+                                   "wayland", ""};
   RendererReport crashed;
-  crashed.died_of_signal = SIGSEGV;
+  crashed.crash = "dies of signal 11 (SIGSEGV)";
   const struct {
     const char* what;
     const char* drivers;

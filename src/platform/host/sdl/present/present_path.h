@@ -23,7 +23,7 @@ struct RendererReport {
   bool software = false;     // SDL's own flag for a renderer that draws in software
   std::string gl_driver;     // GL_RENDERER, for the renderers that draw through GL
   std::string video_driver;  // the video driver SDL started, "" where none did
-  int died_of_signal = 0;    // the signal that killed the probe, before it answered
+  std::string crash;         // how the probe ended where it crashed before it answered
 };
 
 struct PathChoice {

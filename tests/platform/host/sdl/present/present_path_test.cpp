@@ -12,9 +12,9 @@ constexpr auto kSurface = PresentPath::kWindowSurface;
 
 TEST(PresentPath, FollowsWhatTheRendererDrawsWithUnlessForced) {
   const RendererReport llvmpipe{true,  "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)",
-                                "x11", 0};
+                                "x11", ""};
   const RendererReport intel{true,  "opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
-                             "x11", 0};
+                             "x11", ""};
   const struct {
     const char* setting;
     RendererReport report;
@@ -26,18 +26,18 @@ TEST(PresentPath, FollowsWhatTheRendererDrawsWithUnlessForced) {
       {nullptr, intel, kGpu,
        "the GL driver is \"Mesa Intel(R) UHD Graphics 620 (KBL GT2)\", a GPU"},
       {nullptr,
-       {true, "opengles2", false, "softpipe", "x11", 0},
+       {true, "opengles2", false, "softpipe", "x11", ""},
        kSurface,
        "the GL driver is \"softpipe\", which draws in software"},
       {nullptr,
-       {true, "software", true, "", "x11", 0},
+       {true, "software", true, "", "x11", ""},
        kSurface,
        "SDL's renderer software draws in software"},
       {nullptr,
-       {true, "direct3d", false, "", "x11", 0},
+       {true, "direct3d", false, "", "x11", ""},
        kGpu,
        "SDL's renderer direct3d draws on a GPU"},
-      {nullptr, {true, "", false, "", "x11", 0}, kSurface, "SDL has no renderer for this display"},
+      {nullptr, {true, "", false, "", "x11", ""}, kSurface, "SDL has no renderer for this display"},
       {nullptr, {}, kSurface, "the renderer probe did not answer"},
       {"gpu", llvmpipe, kGpu, "QUAVLIN_PRESENT=gpu"},
       {"software", intel, kSurface, "QUAVLIN_PRESENT=software"},
