@@ -31,12 +31,19 @@ def main(doc, arguments, case, subjects, run):
         folder = os.path.join(root, "program")
         os.mkdir(folder)
         binary = shutil.copy2(given[0], folder)
-        try:
-            run(binary, *given[1:], work)
-            left = sorted(set(os.listdir(folder)) - {os.path.basename(binary)})
-            check(not left, f"left behind in the program's folder: {', '.join(left)}")
-        except Failure as failure:
-            print(f"FAILED ({case}): {failure}", file=sys.stderr)
-            return 1
+        return run_and_report(case, binary, lambda: run(binary, *given[1:], work))
+
+
+def run_and_report(case, binary, body):
+    """Runs body(), which fails by raising Failure, and then checks that nothing but the
+    binary stands in its folder; prints the verdict and gives the exit status."""
+    try:
+        body()
+        folder = os.path.dirname(binary)
+        left = sorted(set(os.listdir(folder)) - {os.path.basename(binary)})
+        check(not left, f"left behind in the program's folder: {', '.join(left)}")
+    except Failure as failure:
+        print(f"FAILED ({case}): {failure}", file=sys.stderr)
+        return 1
     print(f"passed ({case})")
     return 0

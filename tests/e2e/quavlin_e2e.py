@@ -49,6 +49,7 @@ import sys
 import tempfile
 import time
 
+import demo_case
 from harness import needs
 from harness.checks import Failure, check
 from harness.display import VirtualDisplay
@@ -433,7 +434,8 @@ def main():
         folder, work = os.path.join(root, "program"), os.path.join(root, "work")
         os.mkdir(work)
         program = copy_into(binary, folder)
-        try:
+
+        def run_case():
             if case == "no-display":
                 run_without_display(program, folder)
             elif case == "command-line":
@@ -445,15 +447,8 @@ def main():
             else:
                 run_on_display(program, copy_into(recorder, os.path.join(root, "recorder")),
                                folder, work, CASES[case])
-            left = sorted(entry for entry in os.listdir(folder)
-                          if entry != os.path.basename(program))
-            check(not left, f"left behind in the program's folder: {', '.join(left)}")
-        except Failure as failure:
-            print(f"FAILED ({case}): {failure}", file=sys.stderr)
-            return 1
-    print(f"passed ({case})")
-    return 0
 
+        return demo_case.run_and_report(case, program, run_case)
 
 if __name__ == "__main__":
     sys.exit(main())
