@@ -61,7 +61,7 @@ TEST(DriversAfterProbe, NeverStartsADriverThatCrashedAndTakesXWaylandOverASoftwa
   const RendererReport wayland_gpu{true,      "opengl", false, "Mesa Intel(R) UHD Graphics 620",
                                    "wayland", ""};
   RendererReport crashed;
-  crashed.crash = "dies of signal 11 (SIGSEGV)";
+  crashed.crash = "dies of SIGSEGV";
   const struct {
     const char* what;
     const char* drivers;
@@ -87,12 +87,11 @@ TEST(DriversAfterProbe, NeverStartsADriverThatCrashedAndTakesXWaylandOverASoftwa
       {"Wayland crashed, X named: X",
        "wayland,x11",
        crashed,
-       {"x11",
-        "SDL's wayland video driver dies of signal 11 (SIGSEGV) as it starts, so x11 is used", ""}},
+       {"x11", "SDL's wayland video driver dies of SIGSEGV as it starts, so x11 is used", ""}},
       {"Wayland crashed, nothing else: an error that names the cause",
        "wayland",
        crashed,
-       {"", "", "SDL's wayland video driver dies of signal 11 (SIGSEGV) as it starts"}},
+       {"", "", "SDL's wayland video driver dies of SIGSEGV as it starts"}},
   };
   for (const auto& c : cases) {
     const DriverVerdict verdict = DriversAfterProbe(c.drivers, c.report);

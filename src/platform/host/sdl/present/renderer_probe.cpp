@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/host/sdl/present/describe_renderer.h"
@@ -26,18 +25,6 @@ namespace {
 
 // How often the wait looks at the termination signal.
 constexpr std::chrono::milliseconds kPollSlice{50};
-
-// The signals a crash comes with.
-std::string SignalName(int signal) {
-  for (const auto& [number, name] : {std::pair{SIGSEGV, "SIGSEGV"},
-                                     {SIGBUS, "SIGBUS"},
-                                     {SIGABRT, "SIGABRT"},
-                                     {SIGILL, "SIGILL"},
-                                     {SIGFPE, "SIGFPE"}}) {
-    if (number == signal) return std::string(" (") + name + ")";
-  }
-  return "";
-}
 
 // Four lines: the renderer, 1 or 0 for software, the GL driver, the video driver.
 std::string Serialized(const RendererReport& report) {
@@ -139,12 +126,10 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
   // The child reports unless it crashed: by a signal, or by a handler that turned it
   // into an exit (a sanitizer's).
   RendererReport report;
-  if (WIFSIGNALED(status)) {
-    report.crash =
-        "dies of signal " + std::to_string(WTERMSIG(status)) + SignalName(WTERMSIG(status));
-  } else if (WIFEXITED(status)) {
+  if (WIFSIGNALED(status))
+    report.crash = "dies of " + SignalName(WTERMSIG(status));
+  else if (WIFEXITED(status))
     report.crash = "exits with status " + std::to_string(WEXITSTATUS(status));
-  }
   return report;
 }
 
