@@ -4,9 +4,9 @@
 // handlers call RemoveOwnedFilesNow), so no way out leaves one behind.
 //
 // A file is removed only while what stands at its name is still the file made here (the
-// same device and inode): whatever somebody else has put there since stays. Each owned
-// file is held open meanwhile, so that its inode cannot be freed and given to another
-// file at the same name.
+// same device and inode; on Windows the same volume and file index): whatever somebody
+// else has put there since stays. Each owned file is held open meanwhile (held_file.h),
+// so that its identity cannot be freed and given to another file at the same name.
 #pragma once
 
 #include <sys/types.h>

@@ -1,66 +1,56 @@
 #include "platform/host/system/owned_file.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "platform/host/system/held_file.h"
+
 namespace host {
 
 namespace {
 
-// A signal handler may neither allocate nor take a lock, so the owned files live in a
-// fixed table whose entries change hands by atomic state. The recorder owns at most a
-// temporary per PNG worker and one more, the program seven scratch pictures, one
-// temporary and a lock file: 32 leaves room to spare.
+// A signal handler (on Windows, the console's handler, on a thread of its own) may
+// neither allocate nor take a lock, so the owned files live in a fixed table whose
+// entries change hands by atomic state. The recorder owns at most a temporary per PNG
+// worker and one more, the program seven scratch pictures, one temporary and a lock
+// file: 32 leaves room to spare.
 constexpr int kSlots = 32;
+// Longer names are refused, not cut (PATH_MAX on Linux).
+constexpr size_t kNameLength = 4096;
+
+using NameChar = std::filesystem::path::value_type;
 
 enum State : int { kFree, kFilling, kOwned };
 
 struct Slot {
   // kFilling while the fields are written: a handler that runs meanwhile passes over it.
   std::atomic<int> state{kFree};
-  int fd = -1;  // held open: the inode stays ours to compare with
-  dev_t device = 0;
-  ino_t inode = 0;
-  char path[PATH_MAX] = {};
-  char renamed_to[PATH_MAX] = {};
+  HeldFile held;
+  NameChar path[kNameLength] = {};
+  NameChar renamed_to[kNameLength] = {};
 };
 
 std::array<Slot, kSlots> slots;
 
-bool CopyName(char (&to)[PATH_MAX], const std::filesystem::path& name) {
-  const std::string& text = name.native();
-  if (text.size() >= sizeof to) return false;
-  std::memcpy(to, text.c_str(), text.size() + 1);
+bool CopyName(NameChar (&to)[kNameLength], const std::filesystem::path& name) {
+  const auto& text = name.native();
+  if (text.size() >= kNameLength) return false;
+  std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(NameChar));
   return true;
 }
 
-// Async-signal-safe: lstat and unlink only.
-void RemoveIfOurs(const Slot& slot, const char* name) {
-  struct stat info{};
-  if (*name != '\0' && ::lstat(name, &info) == 0 && info.st_dev == slot.device &&
-      info.st_ino == slot.inode)
-    ::unlink(name);
-}
-
 void RemoveIfOurs(const Slot& slot) {
-  RemoveIfOurs(slot, slot.path);
-  RemoveIfOurs(slot, slot.renamed_to);
+  for (const NameChar* name : {slot.path, slot.renamed_to})
+    if (*name != NameChar{}) RemoveIfStillHeld(slot.held, name);
 }
 
 }  // namespace
 
 OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
                            const std::filesystem::path& renamed_to) {
-  struct stat info{};
-  if (::fstat(fd, &info) != 0) return {};
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
     Slot& slot = slots[i];
@@ -72,13 +62,10 @@ OwnedFile OwnedFile::Track(const std::filesystem::path& path, int fd,
     }
     // Fails with the process's own limit on descriptors (EMFILE), which the caller
     // reports as it is.
-    slot.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (slot.fd < 0) {
+    if (!HoldFile(fd, slot.held)) {
       slot.state.store(kFree);
       return {};
     }
-    slot.device = info.st_dev;
-    slot.inode = info.st_ino;
     slot.state.store(kOwned);
     return OwnedFile(i);
   }
@@ -101,14 +88,15 @@ void OwnedFile::Release() {
   if (slot_ < 0) return;
   Slot& slot = slots[std::exchange(slot_, -1)];
   slot.state.store(kFilling);
-  ::close(std::exchange(slot.fd, -1));
+  LetGoOfFile(slot.held);
   slot.state.store(kFree);
 }
 
 void OwnedFile::Remove() {
   if (slot_ < 0) return;
   // Still marked owned while it goes: a handler that runs meanwhile removes it as well,
-  // which costs nothing.
+  // which costs nothing. On Windows the name goes once the handle held here is closed
+  // too.
   RemoveIfOurs(slots[slot_]);
   Release();
 }
