@@ -41,7 +41,7 @@ from harness import needs
 from harness.checks import Failure, check
 from harness.display import VirtualDisplay
 from harness.images import Picture
-from harness.processes import read_file, stop
+from harness.processes import Session
 
 SCREEN = (1280, 720)
 PLACE = (160, 0, 960, 720)  # the 4:3 picture on that screen: x, y, width, height
@@ -83,46 +83,12 @@ class Wine:
                        stderr=subprocess.DEVNULL, check=False)
 
 
-class Program:
+class Program(Session):
     def __init__(self, wine, binary, folder, work, display, arguments=(), settings=None):
-        self.errors = os.path.join(work, "stderr.txt")
         env = wine.environment(display)
         env.update(settings or {})
-        with open(self.errors, "wb") as err:
-            self.process = subprocess.Popen([*wine.command, binary, *arguments], cwd=folder,
-                                            env=env, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=err,
-                                            start_new_session=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        stop(self.process)
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-
-    def stderr(self):
-        return read_file(self.errors)
-
-    def wait_for(self, condition, timeout_s, when):
-        deadline = time.monotonic() + timeout_s
-        result = condition()
-        while not result and time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise Failure(f"quavlin.exe ended {when} with status {self.process.returncode}:"
-                              f"\n{self.stderr()}")
-            time.sleep(0.1)
-            result = condition()
-        return result
-
-    def wait_for_exit(self):
-        try:
-            return self.process.wait(timeout=END_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"quavlin.exe still runs {END_TIMEOUT_S} s after it was told to end")
+        super().__init__("quavlin.exe", [*wine.command, binary, *arguments], folder, env,
+                         os.path.join(work, "stderr.txt"), END_TIMEOUT_S, display)
 
 
 def is_black(pixels):

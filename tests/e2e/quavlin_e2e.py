@@ -55,7 +55,7 @@ from harness.checks import Failure, check
 from harness.display import VirtualDisplay
 from harness.environment import program_environment
 from harness.images import Picture
-from harness.processes import read_file, stop
+from harness.processes import Session, stop
 from harness.tones import SAMPLE_RATE, tones_played
 from pictures import BackgroundRange, background, cube_rectangle, differing_bounds
 
@@ -126,60 +126,18 @@ OUTWARD_MARGIN = 3
 INWARD_MARGIN = 10
 
 
-class Program:
-    """The program on a display, its sound going to a file, in a session of its own so
-    that a message box it has forked goes with it."""
+class Program(Session):
+    """The program on a display, its sound going to a file."""
 
     def __init__(self, binary, folder, work, display, message_box=False, settings=None,
                  arguments=()):
-        self.errors = os.path.join(work, "stderr.txt")
         self.audio = os.path.join(work, "audio.raw")
-        self.display = display
         env = program_environment(display.name, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
         env["SDL_DISKAUDIOFILE"] = self.audio
         env.update(settings or {})
-        self.started = time.monotonic()
-        with open(self.errors, "wb") as err:
-            self.process = subprocess.Popen([binary, *arguments], cwd=folder, env=env,
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=err, start_new_session=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        stop(self.process)
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-
-    def stderr(self):
-        return read_file(self.errors)
-
-    def check_running(self, when):
-        if self.process.poll() is None:
-            return
-        display = "" if self.display is None else "\n" + self.display.report()
-        raise Failure(f"quavlin ended {when} with status {self.process.returncode}:\n"
-                      f"{self.stderr()}{display}")
-
-    def wait_for(self, condition, timeout_s, when):
-        """Polls condition() while the program runs; returns its last result."""
-        deadline = time.monotonic() + timeout_s
-        result = condition()
-        while not result and time.monotonic() < deadline:
-            self.check_running(when)
-            time.sleep(0.1)
-            result = condition()
-        return result
-
-    def wait_for_exit(self):
-        try:
-            return self.process.wait(timeout=END_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"quavlin still runs {END_TIMEOUT_S} s after it was told to end")
+        super().__init__("quavlin", [binary, *arguments], folder, env,
+                         os.path.join(work, "stderr.txt"), END_TIMEOUT_S, display)
 
 
 def check_window_place(display, program, case):
