@@ -597,9 +597,14 @@ async function main() {
     return 2;
   }
   const caseId = `web.browser.${engine}.${caseName}`;
-  const needs = childProcess.spawnSync(process.env.QUAVLIN_PYTHON || 'python3',
-                                       ['-m', 'harness.needs', caseId, ...subjects(engine)],
-                                       {stdio: 'inherit'});
+  // The harness is imported from the source tree, which must stay clean of bytecode.
+  const needs = childProcess.spawnSync(
+      process.env.QUAVLIN_PYTHON || '/usr/bin/python3',
+      ['-m', 'harness.needs', caseId, ...subjects(engine)], {
+        stdio: 'inherit',
+        env: {...process.env, PYTHONPATH: path.join(__dirname, '..', '..'),
+              PYTHONDONTWRITEBYTECODE: '1'},
+      });
   if (needs.status !== 0) return needs.status;
   try {
     require.resolve('puppeteer-core');
