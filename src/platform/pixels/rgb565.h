@@ -19,6 +19,22 @@ constexpr Rgb8 Unpack565(uint16_t pixel) {
   return {Widen5(pixel >> 11), Widen6((pixel >> 5) & 63), Widen5(pixel & 31)};
 }
 
+// The same widening of each channel where it lies in its 16-bit pixel, by shifts and
+// masks alone: of one pixel, or of a vector of them (where a multiply would cost more).
+// Held to Unpack565 for every pixel by the device's format tests.
+template <typename Pixels>
+constexpr Pixels Red8InPlace(Pixels pixel) {
+  return ((pixel >> 8) & 0xF8) | (pixel >> 13);
+}
+template <typename Pixels>
+constexpr Pixels Green8InPlace(Pixels pixel) {
+  return ((pixel >> 3) & 0xFC) | ((pixel >> 9) & 3);
+}
+template <typename Pixels>
+constexpr Pixels Blue8InPlace(Pixels pixel) {
+  return ((pixel << 3) & 0xF8) | ((pixel >> 2) & 7);
+}
+
 constexpr uint16_t Pack565(uint32_t r5, uint32_t g6, uint32_t b5) {
   return static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
 }

@@ -12,6 +12,7 @@
 #include "platform/dx7/device/formats.h"
 #include "platform/dx7/device/span_vector.h"
 #include "platform/dx7/processor.h"
+#include "platform/pixels/rgb565.h"
 #if QUAVLIN_X86_64
 #include "platform/dx7/device/span_vector_lanes_x86.h"
 #else
@@ -50,26 +51,6 @@ constexpr bool WidensExactly(int shift, int bits) {
   return true;
 }
 static_assert(WidensExactly(11, 5) && WidensExactly(5, 6) && WidensExactly(0, 5));
-
-// The same replication of red and green by shifts and masks in place, for lanes whose
-// high multiply is dear: of one texel, or of a vector of them.
-template <typename Texels>
-constexpr Texels RedByShifts(Texels texel) {
-  return ((texel >> 8) & 0xF8) | (texel >> 13);
-}
-template <typename Texels>
-constexpr Texels GreenByShifts(Texels texel) {
-  return ((texel >> 3) & 0xFC) | ((texel >> 9) & 3);
-}
-constexpr bool ShiftsWidenExactly() {
-  for (uint32_t texel = 0; texel < (1u << 16); ++texel) {
-    if (RedByShifts(texel) != Replicated(texel >> 11, 5) ||
-        GreenByShifts(texel) != Replicated((texel >> 5) & 63, 6))
-      return false;
-  }
-  return true;
-}
-static_assert(ShiftsWidenExactly());
 
 // Under white, a filtered channel v of 0..65280 (8.8 fixed point) narrows to
 // NarrowProduct(v 2^16), which is one high multiply, an add and a shift in a 16-bit
@@ -193,11 +174,10 @@ typename Lanes<N>::Halves HighProducts(typename Lanes<N>::Uint a, typename Lanes
                                        uint16_t factor) {
   using L = Lanes<N>;
   using Int = typename L::Int;
-  if constexpr (L::kMultiplyHighIsCheap) {
+  if constexpr (L::kMultiplyHighIsCheap)
     return L::MultiplyHigh(L::Pack(Int(a), Int(b)), Splat<typename L::Halves>(factor));
-  } else {
+  else
     return L::Pack(Int((a * uint32_t{factor}) >> 16), Int((b * uint32_t{factor}) >> 16));
-  }
 }
 
 // White narrowing of the three filtered channels of two groups (the same twice for one)
@@ -327,8 +307,9 @@ Filtered<N, M> Filter(const VectorTriangle& t, const Constants<N>& k, const Addr
     filter([&](Halves t) { return L::MultiplyHigh(t & k.red_bits, k.red_factor); }, out.r);
     filter([&](Halves t) { return L::MultiplyHigh(t & k.green_bits, k.green_factor); }, out.g);
   } else {
-    filter([&](Halves t) { return RedByShifts(t); }, out.r);
-    filter([&](Halves t) { return GreenByShifts(t); }, out.g);
+    // Widened in place by shifts (pixels/rgb565.h).
+    filter([&](Halves t) { return pixels::Red8InPlace(t); }, out.r);
+    filter([&](Halves t) { return pixels::Green8InPlace(t); }, out.g);
   }
   filter([&](Halves t) { return ((t & k.blue_bits) * k.blue_factor) >> 2; }, out.b);
   return out;

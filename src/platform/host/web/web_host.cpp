@@ -1,6 +1,7 @@
 #include "platform/host/web/web_host.h"
 
 #include <bit>
+#include <cstring>
 #include <system_error>
 
 #include "platform/host/tone.h"
@@ -54,15 +55,37 @@ constexpr CanvasTables MakeCanvasTables() {
 }
 constexpr CanvasTables kCanvasTables = MakeCanvasTables();
 constexpr bool TablesGiveEveryPixel() {
-  for (uint32_t pixel = 0; pixel < 65536; ++pixel) {
+  for (uint32_t pixel = 0; pixel < 65536; ++pixel)
     if ((kCanvasTables.high[pixel >> 8] | kCanvasTables.low[pixel & 255]) !=
         CanvasPixel(static_cast<uint16_t>(pixel)))
       return false;
-  }
   return true;
 }
 static_assert(TablesGiveEveryPixel());
 static_assert(std::endian::native == std::endian::little, "R must be the first byte");
+
+// A row of pixels as the canvas takes them. With WebAssembly's vectors, eight at a time:
+// each channel widened in place (pixels/rgb565.h), R and G paired and B and an opaque A
+// paired in 16-bit lanes, and the pairs interleaved into four bytes a pixel.
+void ToCanvas(const uint16_t* row, int width, uint32_t* out) {
+  int x = 0;
+#if defined(__wasm_simd128__)
+  typedef uint16_t EightPixels __attribute__((vector_size(16)));
+  for (; x + 8 <= width; x += 8) {
+    EightPixels eight;
+    std::memcpy(&eight, row + x, sizeof eight);
+    const EightPixels red_green = pixels::Red8InPlace(eight) | pixels::Green8InPlace(eight) << 8;
+    const EightPixels blue_alpha = pixels::Blue8InPlace(eight) | 0xFF00;
+    const EightPixels low =
+        __builtin_shufflevector(red_green, blue_alpha, 0, 8, 1, 9, 2, 10, 3, 11);
+    const EightPixels high =
+        __builtin_shufflevector(red_green, blue_alpha, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy(out + x, &low, sizeof low);
+    std::memcpy(out + x + 4, &high, sizeof high);
+  }
+#endif
+  for (; x < width; ++x) out[x] = kCanvasTables.high[row[x] >> 8] | kCanvasTables.low[row[x] & 255];
+}
 
 }  // namespace
 
@@ -101,12 +124,9 @@ bool WebHost::TakeDisplay(int width, int height) {
 
 void WebHost::Present(const Frame& frame) {
   if (frame.pixels == nullptr || frame.width != width_ || frame.height != height_) return;
-  uint32_t* out = rgba_.data();
   for (int y = 0; y < frame.height; ++y) {
-    const uint16_t* row = frame.pixels + y * frame.pitch;
-    for (int x = 0; x < frame.width; ++x) {
-      *out++ = kCanvasTables.high[row[x] >> 8] | kCanvasTables.low[row[x] & 255];
-    }
+    ToCanvas(frame.pixels + y * frame.pitch, frame.width,
+             rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width));
   }
   quavlin_web_present(rgba_.data(), width_, height_);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dx7/device/formats.h"
 #include "platform/dx7/device/sample.h"
+#include "platform/pixels/rgb565.h"
 
 namespace dx7::device {
 namespace {
@@ -38,6 +39,9 @@ TEST(Formats, EveryTexelWidensByBitReplicationAndSurvivesWhiteDiffuse) {
     ASSERT_EQ(t.r, uint32_t{c.r} << 8) << pixel;
     ASSERT_EQ(t.g, uint32_t{c.g} << 8) << pixel;
     ASSERT_EQ(t.b, uint32_t{c.b} << 8) << pixel;
+    ASSERT_EQ(::pixels::Red8InPlace(pixel), c.r) << pixel;
+    ASSERT_EQ(::pixels::Green8InPlace(pixel), c.g) << pixel;
+    ASSERT_EQ(::pixels::Blue8InPlace(pixel), c.b) << pixel;
     ASSERT_EQ(PackProducts(t.r * kModulationOne, t.g * kModulationOne, t.b * kModulationOne),
               pixel);
   }
