@@ -12,8 +12,9 @@
 //             (`ended`, full screen left, an offer to run again); run again, leaving full
 //             screen ends it the same way; nothing was reported in the console
 //   builds    each build forced in turn (?build=simd, ?build=scalar) draws the recorder's
-//             frames and plays its tones; the engine's choice is the vector build, and
-//             an engine without WebAssembly's vectors gets the scalar one
+//             frames and plays its tones at the display's refresh; the engine's choice is
+//             the vector build, and an engine without WebAssembly's vectors gets the
+//             scalar one
 //   failure   with the program's folder read-only, a key starts the demo and it ends in
 //             `failed`, full screen left, with the run-time error on the page and in the
 //             console and an offer to run again
@@ -383,6 +384,7 @@ async function checkBuild(s, native, query, expected) {
   await waitForFrames(s, LAST_FRAME, FRAMES_TIMEOUT_MS);
   await checkFrames(s, native);
   await checkTones(s, native);
+  await checkFrameRate(s);
   console.log(`the ${build} build (${query || 'as chosen'}): the recorder's frames and tones`);
 }
 
