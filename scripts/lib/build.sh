@@ -7,6 +7,7 @@
 QUAVLIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # The folders of the presets that the scripts read from.
 QUAVLIN_BUILD="$QUAVLIN_ROOT/build"
+QUAVLIN_SANITIZE_BUILD="$QUAVLIN_ROOT/build-sanitize"
 QUAVLIN_FUZZ_BUILD="$QUAVLIN_ROOT/build-fuzz"
 
 # quavlin_build PRESET [CMAKE OPTION...] [-- TARGET...]: configures the preset's folder

@@ -1,11 +1,13 @@
 # shellcheck shell=bash
 # The checking runs of scripts/test: the suite under the sanitizers, and the fuzzer.
-# Needs build.sh. The sanitizers' settings are the test presets'.
+# Needs build.sh and web.sh. The sanitizers' settings are the test presets'.
 
 # The whole suite but the soak and memcheck (valgrind cannot run a sanitized binary),
 # and the real demo's runs apart, without the leak check (CMakePresets.json says why).
 quavlin_test_sanitized() {
   quavlin_build sanitize
+  # The browser tests run there too, against the sanitized recorder.
+  quavlin_browser_test_modules "$QUAVLIN_SANITIZE_BUILD/tests/web/browser"
   quavlin_ctest sanitize
   quavlin_ctest sanitize-e2e
 }
