@@ -12,6 +12,7 @@
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/video_driver_choice.h"
+#include "platform/host/sdl/window_manager.h"
 #include "platform/host/sdl/windowed_size.h"
 #include "platform/host/system/children_end_with_us.h"
 #include "platform/host/system/executable_folder.h"
@@ -90,13 +91,18 @@ std::string SdlHost::StartVideo(bool probe_renderer) {
   }
   SetDriverHint(drivers);
   // Forked before the video starts here, with the driver hint as set: the child opens
-  // the display on its own while this process does the same.
-  std::optional<RendererProbe> probe;
-  if (probe_renderer) probe.emplace();
+  // the display on its own while this process does the same, and makes the window too
+  // (TakeDisplay asks for the answer only once it needs it).
+  if (probe_renderer) probe_.emplace();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return choice.failure;
   video_started_ = true;
-  if (probe) renderer_report_ = probe->Report(kProbeTimeout);
   return "";
+}
+
+void SdlHost::TakeProbeReport() {
+  if (!probe_) return;
+  renderer_report_ = probe_->Report(kProbeTimeout);
+  probe_.reset();
 }
 
 void SdlHost::SetDriverHint(const std::string& drivers) {
@@ -120,7 +126,7 @@ bool SdlHost::TakeDisplay(int width, int height) {
   GiveBackDisplay();
   // What SDL says from here on is about this attempt.
   SDL_ClearError();
-  const bool probe = !ForcedPresentPath(PresentSetting()) && !renderer_report_;
+  const bool probe = !ForcedPresentPath(PresentSetting()) && !renderer_report_ && !probe_;
   if (const std::string failure = StartVideo(probe); !failure.empty()) return Fail(failure);
 
   const int displays = SDL_GetNumVideoDisplays();
@@ -137,6 +143,7 @@ bool SdlHost::TakeDisplay(int width, int height) {
 
   if (!options_.windowed) screen_watch_.emplace(window_);
 
+  TakeProbeReport();
   std::string reason, failure;
   presenter_ = StartPresenter(width, height, reason, failure);
   if (presenter_ == nullptr) return Fail(failure);
@@ -180,9 +187,14 @@ SDL_Window* SdlHost::MakeWindow(const SDL_Rect& bounds, int width, int height) c
                               SDL_WINDOW_RESIZABLE | taskbar);
   } else {
     // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
-    // nobody would resize an existing window.
-    window = SDL_CreateWindow(look_.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | taskbar);
+    // nobody would resize an existing window. Hidden until it is known whether anybody
+    // will act on the full-screen request; where nobody will, it is dropped before SDL
+    // would wait for it.
+    window = SDL_CreateWindow(
+        look_.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | taskbar);
+    if (window != nullptr && NoWindowManager(window)) SDL_SetWindowFullscreen(window, 0);
+    if (window != nullptr) SDL_ShowWindow(window);
   }
   if (window != nullptr && !look_.icon.empty()) SetIcon(window, look_.icon.front());
   return window;

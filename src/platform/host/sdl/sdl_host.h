@@ -29,6 +29,7 @@
 #include "platform/host/sdl/present/frame_rate_cap.h"
 #include "platform/host/sdl/present/present_path.h"
 #include "platform/host/sdl/present/presenter.h"
+#include "platform/host/sdl/present/renderer_probe.h"
 #include "platform/host/sdl/screen_size_watch.h"
 #include "platform/host/sdl/sdl_host_options.h"
 
@@ -52,10 +53,12 @@ class SdlHost : public Host {
   std::string LastError() const override { return last_error_; }
 
  private:
-  // Why the video could not start, or "" once it runs. `probe_renderer`: also find out
-  // what SDL's renderer is (present/renderer_probe.h), which can only be done before
-  // the video starts, and only where no path is forced.
+  // Why the video could not start, or "" once it runs. `probe_renderer`: also set about
+  // finding out what SDL's renderer is (present/renderer_probe.h), which can only be
+  // started before the video starts, and only where no path is forced.
   std::string StartVideo(bool probe_renderer);
+  // Waits for what the probe that StartVideo started finds, where one was started.
+  void TakeProbeReport();
   // The presenter of the chosen path, or SDL's renderer where the window's surface
   // cannot be had, with `reason` saying why for the verbose display line; nullptr, with
   // `failure` saying why, where neither can be.
@@ -77,6 +80,8 @@ class SdlHost : public Host {
   // The full-screen window's, which follows the screen's size.
   std::optional<ScreenSizeWatch> screen_watch_;
   std::unique_ptr<Presenter> presenter_;
+  // The probe that runs beside the video's start and the window's making.
+  std::optional<RendererProbe> probe_;
   // What the probe found, once it has run.
   std::optional<RendererReport> renderer_report_;
   // Why the video drivers differ from what the environment names, if they do.
