@@ -39,13 +39,13 @@ import time
 
 from harness import needs
 from harness.checks import Failure, check
+from harness.command_line import check_command_lines
 from harness.display import VirtualDisplay
 from harness.images import Picture
 from harness.processes import Session
 
 SCREEN = (1280, 720)
 PLACE = (160, 0, 960, 720)  # the 4:3 picture on that screen: x, y, width, height
-USAGE = "usage: quavlin [--windowed] [--display N] [--help] [--version]"
 OTHER_DISPLAY_ERROR = ("Run-time error '-7': no display is available (there is no display 1, "
                        "only display 0)")
 
@@ -188,26 +188,9 @@ def run_on_other_display(wine, binary, folder, work):
 
 
 def run_command_lines(wine, binary, folder):
-    version = os.environ["QUAVLIN_EXPECTED_VERSION"]
-    # (arguments, status, stdout, whether that is all of it or only its start, stderr);
     # Windows' line breaks are read as Python's.
-    cases = [
-        (["--help"], 0, USAGE + "\n", False, ""),
-        (["--version"], 0, f"quavlin {version}\n", True, ""),
-        (["--bogus"], 2, "", True, f"quavlin: unknown option '--bogus'; {USAGE}\n"),
-    ]
-    for arguments, status, stdout, whole, stderr in cases:
-        command = " ".join(["quavlin.exe", *arguments])
-        try:
-            result = subprocess.run([*wine.command, binary, *arguments], cwd=folder,
-                                    env=wine.environment(None), stdin=subprocess.DEVNULL,
-                                    capture_output=True, text=True, timeout=COMMAND_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{command} still runs")
-        printed = result.stdout == stdout if whole else result.stdout.startswith(stdout)
-        check(result.returncode == status and printed and result.stderr == stderr,
-              f"{command}: status {result.returncode}, stdout:\n{result.stdout}\n"
-              f"stderr:\n{result.stderr}")
+    check_command_lines("quavlin.exe", [*wine.command, binary], COMMAND_TIMEOUT_S, cwd=folder,
+                        env=wine.environment(None))
 
 
 CASES = ("escape", "close", "windowed", "other-display", "message-box", "command-line")

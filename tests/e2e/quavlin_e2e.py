@@ -52,6 +52,7 @@ import time
 import demo_case
 from harness import needs
 from harness.checks import Failure, check
+from harness.command_line import check_command_lines
 from harness.display import VirtualDisplay
 from harness.environment import program_environment
 from harness.images import Picture
@@ -91,7 +92,6 @@ CASES = {
 OTHER_DISPLAY_SCREEN = (1024, 768)
 OTHER_DISPLAY_ERROR = ("Run-time error '-7': no display is available (there is no display 1, "
                        "only display 0)")
-USAGE = "usage: quavlin [--windowed] [--display N] [--help] [--version]"
 MESSAGE_BOX_SCREEN = (1024, 768)
 WITHOUT_DISPLAY = ("no-display", "command-line")
 # What the verbose display line says the frames go through: Xvfb has no GPU, so the host
@@ -346,27 +346,8 @@ def run_on_other_display(binary, folder, work):
 
 
 def run_command_lines(binary, folder):
-    version = os.environ["QUAVLIN_EXPECTED_VERSION"]
-    # (arguments, status, stdout, whether that is all of it or only its start, stderr)
-    cases = [
-        (["--help"], 0, USAGE + "\n", False, ""),
-        (["--version"], 0, f"quavlin {version}\n", True, ""),
-        (["--bogus"], 2, "", True, f"quavlin: unknown option '--bogus'; {USAGE}\n"),
-        (["--display", "x"], 2, "", True,
-         f"quavlin: --display needs a display number (0, 1, ...), not 'x'; {USAGE}\n"),
-    ]
-    for arguments, status, stdout, whole, stderr in cases:
-        command = " ".join(["quavlin", *arguments])
-        try:
-            result = subprocess.run([binary, *arguments], cwd=folder, env=program_environment(None),
-                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                    timeout=NO_DISPLAY_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{command} still runs")
-        printed = result.stdout == stdout if whole else result.stdout.startswith(stdout)
-        check(result.returncode == status and printed and result.stderr == stderr,
-              f"{command}: status {result.returncode}, stdout:\n{result.stdout}\n"
-              f"stderr:\n{result.stderr}")
+    check_command_lines("quavlin", [binary], NO_DISPLAY_TIMEOUT_S, cwd=folder,
+                        env=program_environment(None))
 
 
 def copy_into(binary, folder):
