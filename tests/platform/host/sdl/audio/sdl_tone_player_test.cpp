@@ -40,11 +40,14 @@ Milliseconds Took(Clock::time_point start) { return Clock::now() - start; }
 TEST(SdlTonePlayer, EachToneReturnsItsLengthAfterTheCall) {
   const std::filesystem::path file = TempPath("timing.raw");
   ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.c_str());
-  // The median of five calls stands for each duration: one call that a loaded machine
-  // wakes late must not fail the table, while a player that waits out the device's
-  // buffer or queue (10 ms and more here) fails every call. 2 ms is the promise itself.
+  // The device takes a buffer only every 250 ms, so a player that waits for the device
+  // to take or play its samples is late by a large part of that on most calls. The
+  // median of five calls stands for each duration, and 30 ms is left for a loaded
+  // machine (a sanitizer build beside browsers, say) to wake the caller late: well
+  // below the fault, and far above the scheduling noise that failed a 2 ms bound.
+  ScopedEnv slow_device("SDL_DISKAUDIODELAY", "250");
   constexpr int kCalls = 5;
-  constexpr double kLateMs = 2.0;
+  constexpr double kLateMs = 30.0;
   for (const char* driver : {"disk", "no-such-audio-driver"}) {
     ScopedEnv audio("SDL_AUDIODRIVER", driver);
     SdlTonePlayer player;
