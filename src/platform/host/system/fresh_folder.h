@@ -11,4 +11,7 @@ namespace host {
 // it cannot.
 std::filesystem::path MakeFreshFolder(std::string_view prefix, std::string& error);
 
+// The system's own part of it: creates "<stem>-<unique>", a name nobody else has taken.
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& stem, std::string& error);
+
 }  // namespace host

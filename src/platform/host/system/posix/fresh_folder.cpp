@@ -7,14 +7,8 @@
 
 namespace host {
 
-std::filesystem::path MakeFreshFolder(std::string_view prefix, std::string& error) {
-  std::error_code failure;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
-  if (failure) {
-    error = failure.message();
-    return {};
-  }
-  std::string name = (temporary / prefix).string() + "-XXXXXX";
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& stem, std::string& error) {
+  std::string name = stem.string() + "-XXXXXX";
   if (::mkdtemp(name.data()) == nullptr) {
     error = std::generic_category().message(errno);
     return {};

@@ -3,19 +3,12 @@
 #include <windows.h>
 
 #include <atomic>
-#include <system_error>
 
 #include "platform/host/system/windows/wide_text.h"
 
 namespace host {
 
-std::filesystem::path MakeFreshFolder(std::string_view prefix, std::string& error) {
-  std::error_code failure;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
-  if (failure) {
-    error = failure.message();
-    return {};
-  }
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& stem, std::string& error) {
   // A name nobody else uses: creating a folder fails where anything stands at the name,
   // so a clash only costs another try.
   static std::atomic<unsigned> counter{0};
@@ -25,7 +18,7 @@ std::filesystem::path MakeFreshFolder(std::string_view prefix, std::string& erro
     const std::wstring unique = L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(::GetTickCount64()) + L"-" +
                                 std::to_wstring(counter++);
-    std::filesystem::path folder = temporary / std::filesystem::path(prefix);
+    std::filesystem::path folder = stem;
     folder += unique;
     if (::CreateDirectoryW(folder.c_str(), nullptr)) return folder;
     why = ::GetLastError();
