@@ -135,8 +135,9 @@ def no_lock_anywhere(case, tools):
 NO_DISPLAY = "no display is available"
 # A pair whose copies could not open their fresh virtual display is run again on
 # another: that is the harness's display failing to serve (seen once, on two loaded
-# cores), not the copies failing each other, which is what this case is about.
-DISPLAY_ATTEMPTS = 2
+# cores, and twice in a row once on a machine busy with three suites), not the copies
+# failing each other, which is what this case is about.
+DISPLAY_ATTEMPTS = 4
 
 
 def demo_pair(case):
