@@ -162,7 +162,10 @@ quavlin_install_packages() {
   local missing=() packages=() need
   mapfile -t missing < <(quavlin_missing "$@")
   ((${#missing[@]} == 0)) && return 0
-  for need in "${missing[@]}"; do packages+=("${need%% *}"); done
+  # A package that has several of the needs is named once.
+  for need in "${missing[@]}"; do
+    [[ " ${packages[*]} " == *" ${need%% *} "* ]] || packages+=("${need%% *}")
+  done
 
   if ! command -v apt-get >/dev/null; then
     echo "Missing (the Debian and Ubuntu package of each in brackets; see the README's" >&2
