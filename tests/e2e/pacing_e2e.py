@@ -24,6 +24,7 @@ import time
 import demo_case
 from harness.checks import check
 from harness.display import VirtualDisplay
+from harness.environment import preloaded
 from quavlin_e2e import Program
 
 SCREEN = (1280, 720)
@@ -85,10 +86,7 @@ def figures(presents, tones):
 def run(binary, library, work):
     timeline = os.path.join(work, "timeline.txt")
     with VirtualDisplay(SCREEN, os.path.join(work, "xvfb.log")) as display:
-        # A sanitizer's runtime must come first among the libraries; the timeline needs
-        # nothing of it, so the order check is off for this run.
-        settings = {"LD_PRELOAD": library, "QUAVLIN_PRESENT_TIMELINE": timeline,
-                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+        settings = {**preloaded(library), "QUAVLIN_PRESENT_TIMELINE": timeline}
         with Program(binary, os.path.dirname(binary), work, display,
                      settings=settings) as program:
             program.wait_for(lambda: display.windows("Quavlin"), WINDOW_TIMEOUT_S,

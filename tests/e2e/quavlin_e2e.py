@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the real quavlin binary and checks what a user would see, hear and be left with.
 
-    quavlin_e2e.py QUAVLIN QUAVLIN_RECORD CASE
+    quavlin_e2e.py QUAVLIN QUAVLIN_RECORD CASE [GPU_GL_NAME]
 
 CASE is one of:
   escape       on a 1024 x 768 virtual X display where another window has the keyboard
@@ -13,6 +13,9 @@ CASE is one of:
   escape-gpu   escape-wide with QUAVLIN_PRESENT=gpu: through SDL's renderer, which the
                host leaves aside on a display without a GPU such as Xvfb, where it
                scales the frames into the window's own surface itself
+  probed-gpu   escape-wide where the renderer probe finds a GPU (GPU_GL_NAME, preloaded,
+               names one): the first frames through the window's surface, the rest
+               through SDL's renderer, in one window titled Quavlin that has the focus
   sigterm      on a 1280 x 720 display: SIGTERM ends the program as Escape does
   sigint       on a 1024 x 768 display: SIGINT (Ctrl+C in a terminal) ends it so too
   windowed     --windowed on a 1280 x 720 display where another window has the keyboard
@@ -54,7 +57,7 @@ from harness import needs
 from harness.checks import Failure, check
 from harness.command_line import check_command_lines
 from harness.display import VirtualDisplay
-from harness.environment import program_environment
+from harness.environment import preloaded, program_environment
 from harness.images import Picture
 from harness.processes import Session, stop
 from harness.tones import SAMPLE_RATE, tones_played
@@ -66,7 +69,7 @@ DISPLAY_NEEDS = (*VirtualDisplay.NEEDS, "PIL")
 
 class Case:
     def __init__(self, screen, place, ending, focus_elsewhere=False, full=False, present=None,
-                 arguments=(), window=None):
+                 arguments=(), window=None, gpu_named=False):
         self.screen = screen
         self.place = place  # where the 4:3 picture goes: x, y, width, height
         # The window's x, y, width and height: the whole screen unless given.
@@ -76,12 +79,17 @@ class Case:
         self.focus_elsewhere = focus_elsewhere
         self.full = full  # also checks the picture's content, the sound and the speed
         self.present = present  # QUAVLIN_PRESENT, None for the host's own choice
+        # Whether the GL driver goes by a GPU's name (GPU_GL_NAME), so that the probe finds one.
+        self.gpu_named = gpu_named
+        self.path = "SDL's renderer" if present == "gpu" or gpu_named else "the window's surface"
 
 
 CASES = {
     "escape": Case((1024, 768), (0, 0, 1024, 768), "Escape", focus_elsewhere=True, full=True),
     "escape-wide": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True),
     "escape-gpu": Case((1280, 720), (160, 0, 960, 720), "Escape", full=True, present="gpu"),
+    "probed-gpu": Case((1280, 720), (160, 0, 960, 720), "Escape", focus_elsewhere=True,
+                       full=True, gpu_named=True),
     "sigterm": Case((1280, 720), (160, 0, 960, 720), signal.SIGTERM),
     "sigint": Case((1024, 768), (0, 0, 1024, 768), signal.SIGINT),
     "windowed": Case((1280, 720), (240, 60, 800, 600), "Escape", focus_elsewhere=True,
@@ -94,9 +102,6 @@ OTHER_DISPLAY_ERROR = ("Run-time error '-7': no display is available (there is n
                        "only display 0)")
 MESSAGE_BOX_SCREEN = (1024, 768)
 WITHOUT_DISPLAY = ("no-display", "command-line")
-# What the verbose display line says the frames go through: Xvfb has no GPU, so the host
-# takes the window's own surface unless told otherwise.
-PRESENT_PATHS = {None: "the window's surface", "gpu": "SDL's renderer"}
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed but the
 # one second that Escape has to end the program.
@@ -156,7 +161,7 @@ def check_present_path(program, case):
     lines = program.wait_for(
         lambda: [line for line in program.stderr().splitlines() if "quavlin: display: " in line],
         WINDOW_TIMEOUT_S, "before it said how it presents")
-    expected = "presents through " + PRESENT_PATHS[case.present]
+    expected = "presents through " + case.path
     check(len(lines) == 1 and expected in lines[0],
           f"the verbose display line does not say \"{expected}\":\n{program.stderr()}")
 
@@ -234,7 +239,7 @@ def screenshot(display):
         raise Failure(f"could not grab the screen of {display.name}: {error}")
 
 
-def run_on_display(binary, recorder, folder, work, case):
+def run_on_display(binary, recorder, folder, work, case, gpu_gl_name):
     background_range = BackgroundRange(background(recorder, work)) if case.full else None
     other = None
     with VirtualDisplay(case.screen, os.path.join(work, "xvfb.log")) as display:
@@ -244,6 +249,8 @@ def run_on_display(binary, recorder, folder, work, case):
             settings = {"QUAVLIN_VERBOSE": "1"}
             if case.present is not None:
                 settings["QUAVLIN_PRESENT"] = case.present
+            if case.gpu_named:
+                settings.update(preloaded(gpu_gl_name))
             with Program(binary, folder, work, display, settings=settings,
                          arguments=case.arguments) as program:
                 check_window_place(display, program, case)
@@ -258,6 +265,8 @@ def run_on_display(binary, recorder, folder, work, case):
                 shot = screenshot(display)
                 max_frame = int(MAX_FRAMES_PER_S * (time.monotonic() - program.started)) + 1
                 check_bars(shot, case)
+                windows = display.windows("Quavlin")
+                check(len(windows) == 1, f"not one window titled Quavlin: {windows}")
                 if case.full:
                     check_background_and_cube(shot, case, background_range, max_frame)
                     time.sleep(0.3)
@@ -357,10 +366,13 @@ def copy_into(binary, folder):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in (*CASES, *WITHOUT_DISPLAY, "message-box",
-                                                 "other-display"):
+    if len(sys.argv) not in (4, 5) or sys.argv[3] not in (*CASES, *WITHOUT_DISPLAY, "message-box",
+                                                          "other-display"):
         sys.exit(__doc__)
     binary, recorder, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    gpu_gl_name = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 else None
+    if case in CASES and CASES[case].gpu_named and gpu_gl_name is None:
+        sys.exit(__doc__)
     if case not in WITHOUT_DISPLAY:
         try:
             needs.require(*DISPLAY_NEEDS)
@@ -385,7 +397,7 @@ def main():
                 run_with_message_box(program, folder, work)
             else:
                 run_on_display(program, copy_into(recorder, os.path.join(root, "recorder")),
-                               folder, work, CASES[case])
+                               folder, work, CASES[case], gpu_gl_name)
 
         return demo_case.run_and_report(case, program, run_case)
 

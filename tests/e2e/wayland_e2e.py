@@ -85,9 +85,12 @@ def with_x(binary, compositor, work):
             windows = program.wait_for(lambda: display.windows("Quavlin"), START_TIMEOUT_S,
                                        "before its window appeared on the X display")
             check(windows, "no window titled Quavlin appeared on the X display")
+            # The line comes once the renderer probe has answered, after the first frames.
+            lines = program.wait_for(
+                lambda: [line for line in program.stderr().splitlines() if "display: " in line],
+                START_TIMEOUT_S, "before it said how it presents")
             status = end_with_escape(display, program)
             check(status == 0, f"exit status {status}, not 0:\n{program.stderr()}")
-            lines = [line for line in program.stderr().splitlines() if "display: " in line]
             check(lines and ("x11 is used" in lines[0] or "XWayland" in lines[0]),
                   f"the display line does not say why X was taken:\n{program.stderr()}")
 

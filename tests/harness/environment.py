@@ -18,3 +18,11 @@ def program_environment(display=None, message_box=False):
     if display is not None:
         env["DISPLAY"] = display
     return env
+
+
+def preloaded(library):
+    """The settings that preload `library` into the program. A sanitizer's runtime must
+    come first among the libraries; ours need nothing of it, so its order check is off
+    for that run."""
+    return {"LD_PRELOAD": library,
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}

@@ -29,7 +29,7 @@ from typing import Callable
 
 from harness import needs
 from harness.display import VirtualDisplay
-from harness.environment import program_environment
+from harness.environment import preloaded, program_environment
 from harness.processes import read_file, stop
 
 # Generous bounds for a loaded two-core machine; nothing here measures speed.
@@ -70,10 +70,7 @@ def shim_environment(tools, name=None, action=None, flock=None):
     takes no locks does."""
     settings = {"QUAVLIN_SHIM_NAME": name, "QUAVLIN_SHIM_ACTION": action,
                 "QUAVLIN_SHIM_FLOCK": flock}
-    # A sanitizer runtime must come first among the libraries; the shim needs nothing
-    # of it, so the order check is switched off for this run only.
-    return {"LD_PRELOAD": tools["shim"],
-            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0",
+    return {**preloaded(tools["shim"]),
             **{key: value for key, value in settings.items() if value is not None}}
 
 

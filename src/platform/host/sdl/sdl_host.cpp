@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/host/sdl/error_box_text.h"
 #include "platform/host/sdl/present/renderer_presenter.h"
@@ -45,6 +46,12 @@ void SetIcon(SDL_Window* window, const IconPixels& image) {
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+}
+
+// The program never shows or activates its window, yet Escape must reach it.
+void TakeFocus(SDL_Window* window) {
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
 }
 
 }  // namespace
@@ -135,21 +142,34 @@ bool SdlHost::TakeDisplay(int width, int height) {
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(options_.display, &bounds) != 0)
     return Fail("the size of the screen cannot be read");
-  window_ = MakeWindow(bounds, width, height);
+  window_ = MakeWindow(bounds, width, height, 0);
   if (window_ == nullptr) {
     return Fail(options_.windowed ? "cannot create the window"
                                   : "cannot create the full-screen window");
   }
-
+  SDL_ShowWindow(window_);
   if (!options_.windowed) screen_watch_.emplace(window_);
 
-  TakeProbeReport();
-  std::string reason, failure;
-  presenter_ = StartPresenter(width, height, reason, failure);
-  if (presenter_ == nullptr) return Fail(failure);
+  std::string failure;
+  if (!StartPresenter(width, height, failure)) return Fail(failure);
   SDL_DisplayMode mode{};
   SDL_GetCurrentDisplayMode(options_.display, &mode);
   frame_rate_cap_.emplace(mode.refresh_rate);
+  width_ = width;
+  height_ = height;
+
+  SDL_ShowCursor(SDL_DISABLE);
+  TakeFocus(window_);
+  tones_.OpenAhead();
+  last_error_.clear();
+  return true;
+}
+
+void SdlHost::SayHowItPresents(const std::string& reason) const {
+  SDL_Rect bounds{};
+  SDL_GetDisplayBounds(options_.display, &bounds);
+  SDL_DisplayMode mode{};
+  SDL_GetCurrentDisplayMode(options_.display, &mode);
   std::string window;
   if (options_.windowed) {
     int window_width = 0;
@@ -162,20 +182,10 @@ bool SdlHost::TakeDisplay(int width, int height) {
   VerboseLog("display: %dx%d at %d Hz%s, presents through %s: %s%s", bounds.w, bounds.h,
              mode.refresh_rate, window.c_str(), presenter_->Description().c_str(), reason.c_str(),
              note.c_str());
-  width_ = width;
-  height_ = height;
-
-  SDL_ShowCursor(SDL_DISABLE);
-  // The program never shows or activates its window, yet Escape must reach it.
-  SDL_RaiseWindow(window_);
-  SDL_SetWindowInputFocus(window_);
-  tones_.OpenAhead();
-  last_error_.clear();
-  return true;
 }
 
-SDL_Window* SdlHost::MakeWindow(const SDL_Rect& bounds, int width, int height) const {
-  const Uint32 taskbar = look_.show_in_taskbar ? 0 : SDL_WINDOW_SKIP_TASKBAR;
+SDL_Window* SdlHost::MakeWindow(const SDL_Rect& bounds, int width, int height, Uint32 flags) const {
+  flags |= SDL_WINDOW_HIDDEN | (look_.show_in_taskbar ? 0 : SDL_WINDOW_SKIP_TASKBAR);
   SDL_Window* window = nullptr;
   if (options_.windowed) {
     SDL_Rect usable = bounds;
@@ -184,33 +194,94 @@ SDL_Window* SdlHost::MakeWindow(const SDL_Rect& bounds, int width, int height) c
     // The presenters letterbox the picture into whatever size the viewer gives it.
     window = SDL_CreateWindow(look_.caption.c_str(), usable.x + (usable.w - size.width) / 2,
                               usable.y + (usable.h - size.height) / 2, size.width, size.height,
-                              SDL_WINDOW_RESIZABLE | taskbar);
+                              SDL_WINDOW_RESIZABLE | flags);
   } else {
     // Created full-screen rather than made so afterwards: with no window manager (Xvfb)
-    // nobody would resize an existing window. Hidden until it is known whether anybody
-    // will act on the full-screen request; where nobody will, it is dropped before SDL
-    // would wait for it.
-    window = SDL_CreateWindow(
-        look_.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | taskbar);
+    // nobody would resize an existing window. Where nobody will act on the full-screen
+    // request either, it is dropped before the window is shown, when SDL would wait for
+    // it.
+    window = SDL_CreateWindow(look_.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | flags);
     if (window != nullptr && NoWindowManager(window)) SDL_SetWindowFullscreen(window, 0);
-    if (window != nullptr) SDL_ShowWindow(window);
   }
   if (window != nullptr && !look_.icon.empty()) SetIcon(window, look_.icon.front());
   return window;
 }
 
-std::unique_ptr<Presenter> SdlHost::StartPresenter(int width, int height, std::string& reason,
-                                                   std::string& failure) {
+bool SdlHost::StartPresenter(int width, int height, std::string& failure) {
+  if (probe_) {
+    if (std::optional<RendererReport> report = probe_->ReportSoFar(kProbeTimeout)) {
+      renderer_report_ = report;
+      probe_.reset();
+    }
+  }
+  if (probe_) {
+    // Until the probe answers (Present follows it), through the window's surface, which
+    // shows the first frames on any display, GPU or not.
+    std::string why_not;
+    if ((presenter_ = WindowSurfacePresenter::Start(window_, why_not))) return true;
+    TakeProbeReport();
+  }
   const PathChoice choice =
       ChoosePresentPath(PresentSetting(), renderer_report_.value_or(RendererReport{}));
-  reason = choice.reason;
+  std::string reason = choice.reason;
   if (choice.path == PresentPath::kWindowSurface) {
     std::string why_not;
-    if (auto presenter = WindowSurfacePresenter::Start(window_, why_not)) return presenter;
-    reason += ", but the window's surface cannot be used: " + why_not;
+    presenter_ = WindowSurfacePresenter::Start(window_, why_not);
+    if (presenter_ == nullptr) reason += ", but the window's surface cannot be used: " + why_not;
   }
-  return RendererPresenter::Start(window_, width, height, failure);
+  if (presenter_ == nullptr) presenter_ = RendererPresenter::Start(window_, width, height, failure);
+  if (presenter_ == nullptr) return false;
+  SayHowItPresents(reason);
+  return true;
+}
+
+SDL_Window* SdlHost::FollowProbe() {
+  if (!probe_) return nullptr;
+  std::optional<RendererReport> report = probe_->ReportSoFar(kProbeTimeout);
+  if (!report) return nullptr;
+  probe_.reset();
+  renderer_report_ = report;
+  const PathChoice choice = ChoosePresentPath(PresentSetting(), *report);
+  std::string reason = choice.reason;
+  SDL_Window* left = nullptr;
+  if (choice.path == PresentPath::kGpuRenderer) {
+    std::string failure;
+    left = MoveToRenderer(!report->gl_driver.empty(), failure);
+    if (left == nullptr) reason += ", but SDL's renderer cannot be started: " + failure;
+  }
+  SayHowItPresents(reason);
+  return left;
+}
+
+SDL_Window* SdlHost::MoveToRenderer(bool gl, std::string& failure) {
+  SDL_Rect bounds{};
+  SDL_GetDisplayBounds(options_.display, &bounds);
+  SDL_Window* window = MakeWindow(bounds, width_, height_, gl ? SDL_WINDOW_OPENGL : 0);
+  if (window == nullptr) {
+    failure = "cannot create its window";
+    return nullptr;
+  }
+  if (options_.windowed) {
+    // Where the viewer may have moved or sized the window the first frames came in.
+    int x = 0, y = 0, window_width = 0, window_height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    SDL_SetWindowPosition(window, x, y);
+    SDL_SetWindowSize(window, window_width, window_height);
+  }
+  std::unique_ptr<Presenter> presenter = RendererPresenter::Start(window, width_, height_, failure);
+  if (presenter == nullptr) {
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  presenter_ = std::move(presenter);
+  SDL_Window* left = std::exchange(window_, window);
+  if (screen_watch_) {
+    screen_watch_.reset();
+    screen_watch_.emplace(window_);
+  }
+  return left;
 }
 
 void SdlHost::Present(const Frame& frame) {
@@ -218,13 +289,22 @@ void SdlHost::Present(const Frame& frame) {
       frame.height != height_) {
     return;
   }
+  SDL_Window* left = FollowProbe();
   presenter_->Prepare(frame);
   frame_rate_cap_->WaitBeforePresent();
+  if (left != nullptr) {
+    SDL_ShowWindow(window_);
+    TakeFocus(window_);
+  }
   presenter_->Show();
+  // Only now, under a window with a frame: the screen never shows what lies behind.
+  if (left != nullptr) SDL_DestroyWindow(left);
   tones_.Rest();
 }
 
 void SdlHost::GiveBackDisplay() {
+  // An answer that no frame will follow any more.
+  probe_.reset();
   presenter_.reset();
   screen_watch_.reset();
   if (window_ != nullptr) {

@@ -59,14 +59,27 @@ class SdlHost : public Host {
   std::string StartVideo(bool probe_renderer);
   // Waits for what the probe that StartVideo started finds, where one was started.
   void TakeProbeReport();
-  // The presenter of the chosen path, or SDL's renderer where the window's surface
-  // cannot be had, with `reason` saying why for the verbose display line; nullptr, with
-  // `failure` saying why, where neither can be.
-  std::unique_ptr<Presenter> StartPresenter(int width, int height, std::string& reason,
-                                            std::string& failure);
-  // The window for a width x height picture on the display whose bounds these are, as
-  // the options and the look say; nullptr where SDL cannot make it.
-  SDL_Window* MakeWindow(const SDL_Rect& bounds, int width, int height) const;
+  // Sets `presenter_`: the window's surface while the probe runs, else the chosen path's
+  // presenter, or SDL's renderer where the window's surface cannot be had; false, with
+  // `failure` saying why, where neither can be. Once the path is settled, the verbose
+  // display line says which it is and why.
+  bool StartPresenter(int width, int height, std::string& failure);
+  // Once the probe has answered: settles the path, and where that is SDL's renderer,
+  // moves the frames to a new window for it (MoveToRenderer). The window they leave,
+  // for Present to destroy once the new one is shown with a frame, or nullptr.
+  SDL_Window* FollowProbe();
+  // A window with SDL's renderer in the place of the one that `window_` has been, made
+  // GL-capable from the start where `gl`: SDL would make a window again (and show the
+  // screen behind it meanwhile) for a GL renderer once its surface was used. The new
+  // window is hidden; the old one, still shown, is returned without its presenter;
+  // nullptr, with `failure` saying why, where SDL cannot make them, and nothing changes.
+  SDL_Window* MoveToRenderer(bool gl, std::string& failure);
+  // The verbose display line: the screen, the present path and why it was taken.
+  void SayHowItPresents(const std::string& reason) const;
+  // The hidden window for a width x height picture on the display whose bounds these
+  // are, as the options and the look say, with `flags` added; nullptr where SDL cannot
+  // make it.
+  SDL_Window* MakeWindow(const SDL_Rect& bounds, int width, int height, Uint32 flags) const;
   // The video drivers SDL may start, in order; "" for SDL's own choice.
   static void SetDriverHint(const std::string& drivers);
   // Gives the display back with `cause` as LastError(), SDL's own words added where
@@ -80,7 +93,8 @@ class SdlHost : public Host {
   // The full-screen window's, which follows the screen's size.
   std::optional<ScreenSizeWatch> screen_watch_;
   std::unique_ptr<Presenter> presenter_;
-  // The probe that runs beside the video's start and the window's making.
+  // The probe that runs beside the video's start, the window's making and the first
+  // frames.
   std::optional<RendererProbe> probe_;
   // What the probe found, once it has run.
   std::optional<RendererReport> renderer_report_;

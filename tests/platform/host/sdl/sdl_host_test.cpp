@@ -232,14 +232,25 @@ TEST_F(SdlHostOnDummyDisplay, SaysWhichPathItTookAndWhy) {
       {"gpu", "presents through SDL's renderer software", "QUAVLIN_PRESENT=gpu"},
       {"software", "presents through the window's surface", "QUAVLIN_PRESENT=software"},
   };
+  // Where the probe runs, the line comes with the first frame after its answer, which
+  // the probe's own deadline (5 s, 300 frames) bounds.
+  constexpr int kFramesForTheProbe = 600;
+  const HalvesFrame halves;
   for (const auto& c : cases) {
     ScopedEnv path("QUAVLIN_PRESENT", c.forced);
     SdlHost host;
     testing::internal::CaptureStderr();
     const bool taken = host.TakeDisplay(800, 600);
-    const std::string said = testing::internal::GetCapturedStderr();
+    std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(taken) << host.LastError();
-    const size_t line = said.find("quavlin: display: 1024x768 at ");
+    const char* const start = "quavlin: display: 1024x768 at ";
+    for (int frame = 0; frame < kFramesForTheProbe && said.find(start) == std::string::npos;
+         ++frame) {
+      testing::internal::CaptureStderr();
+      host.Present(halves.frame());
+      said += testing::internal::GetCapturedStderr();
+    }
+    const size_t line = said.find(start);
     ASSERT_NE(line, std::string::npos) << said;
     const std::string display = said.substr(line, said.find('\n', line) - line);
     EXPECT_NE(display.find(c.through), std::string::npos) << display;

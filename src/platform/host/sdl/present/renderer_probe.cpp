@@ -77,7 +77,7 @@ std::optional<RendererReport> Parsed(const std::string& text) {
 
 }  // namespace
 
-RendererProbe::RendererProbe() {
+RendererProbe::RendererProbe() : started_(std::chrono::steady_clock::now()) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
   child_ = fork();
@@ -96,15 +96,24 @@ RendererProbe::RendererProbe() {
 RendererProbe::~RendererProbe() { Reap(true); }
 
 RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::string text;
+  return *Read(std::chrono::steady_clock::now() + timeout, true);
+}
+
+std::optional<RendererReport> RendererProbe::ReportSoFar(std::chrono::milliseconds timeout) {
+  return Read(started_ + timeout, false);
+}
+
+std::optional<RendererReport> RendererProbe::Read(std::chrono::steady_clock::time_point deadline,
+                                                  bool wait) {
   bool ended = false;
   while (from_child_ >= 0 && !ended && TerminationSignal() == 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd ready{from_child_, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::min(left, kPollSlice).count()));
+    const int slice = wait ? static_cast<int>(std::min(left, kPollSlice).count()) : 0;
+    const int polled = poll(&ready, 1, slice);
+    if (polled == 0 && !wait) return std::nullopt;
     if (polled <= 0) {
       if (polled < 0 && errno != EINTR) break;
       continue;
@@ -112,7 +121,7 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
     char chunk[512];
     const ssize_t n = read(from_child_, chunk, sizeof chunk);
     if (n > 0)
-      text.append(chunk, static_cast<size_t>(n));
+      text_.append(chunk, static_cast<size_t>(n));
     else if (n == 0)
       ended = true;
     else if (errno != EINTR)
@@ -121,8 +130,8 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds timeout) {
   // A child whose end of the pipe has closed is ending: its own death, not our kill,
   // then gives its status.
   const int status = Reap(!ended);
-  if (!ended) return {};
-  if (std::optional<RendererReport> report = Parsed(text)) return *report;
+  if (!ended) return RendererReport{};
+  if (std::optional<RendererReport> report = Parsed(text_)) return *report;
   // The child reports unless it crashed: by a signal, or by a handler that turned it
   // into an exit (a sanitizer's).
   RendererReport report;

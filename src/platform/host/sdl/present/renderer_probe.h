@@ -16,6 +16,8 @@
 #endif
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "platform/host/sdl/present/present_path.h"
 
@@ -33,14 +35,22 @@ class RendererProbe {
 
   // Waits for the child's report until `timeout` from now at most.
   RendererReport Report(std::chrono::milliseconds timeout);
+  // Without waiting: the report where the child has answered, no answer where it has not
+  // within `timeout` of its start, and nullopt while it still may.
+  std::optional<RendererReport> ReportSoFar(std::chrono::milliseconds timeout);
 
  private:
 #ifndef _WIN32
+  // Reads what the child has sent until it ends, or until `deadline`, after which the
+  // answer is none; nullopt where `wait` is false and nothing more is there yet.
+  std::optional<RendererReport> Read(std::chrono::steady_clock::time_point deadline, bool wait);
   // Its wait status, once it has ended, killed first where `kill_first`.
   int Reap(bool kill_first);
 
   pid_t child_ = -1;
   int from_child_ = -1;
+  std::chrono::steady_clock::time_point started_;
+  std::string text_;  // what it has sent so far
 #endif
 };
 

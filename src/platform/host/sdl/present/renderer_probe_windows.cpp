@@ -22,4 +22,8 @@ RendererReport RendererProbe::Report(std::chrono::milliseconds) {
   return report;
 }
 
+std::optional<RendererReport> RendererProbe::ReportSoFar(std::chrono::milliseconds timeout) {
+  return Report(timeout);
+}
+
 }  // namespace host
