@@ -22,6 +22,7 @@ QUAVLIN_AARCH64_LIBRARY_NEEDS=(
   "libsdl2-dev:arm64 pkg-config:sdl2" "libjpeg-dev:arm64 pkg-config:libjpeg"
   "libpng-dev:arm64 pkg-config:libpng" "libgtest-dev:arm64 pkg-config:gtest"
   "libgmock-dev:arm64 pkg-config:gmock" "libbenchmark-dev:arm64 pkg-config:benchmark"
+  "libwayland-dev:arm64 pkg-config:wayland-client"
 )
 
 # quavlin_cross_arm64_pkg_config COMMAND...: runs it with pkg-config reading the arm64

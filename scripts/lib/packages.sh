@@ -25,7 +25,7 @@ QUAVLIN_BUILD_NEEDS=(
   "cmake command:cmake" "ninja-build command:ninja" "g++ command:c++"
   "pkg-config command:pkg-config"
   "libsdl2-dev pkg-config:sdl2" "libjpeg-dev pkg-config:libjpeg" "libpng-dev pkg-config:libpng"
-  "libx11-dev pkg-config:x11"
+  "libx11-dev pkg-config:x11" "libwayland-dev pkg-config:wayland-client"
 )
 
 # What the test suite and the benchmarks need besides: their libraries, and the Python

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""The real demo in a Wayland session whose compositor has no renderer (weston's
-headless backend), where SDL's Wayland driver crashes as it starts.
+"""The real demo in Wayland sessions without a GPU.
 
-    wayland_e2e.py QUAVLIN
+    wayland_e2e.py QUAVLIN QUAVLIN_RECORD
 
-With only WAYLAND_DISPLAY set, the demo must end with status 1 and one run-time error
-that names the cause, never die of the signal itself. With DISPLAY also naming an X
-display (a virtual one, Xvfb), as a desktop session names XWayland's, it shows its
-window there and Escape ends it with status 0; the verbose display line says why.
-Exit status 0 is a pass, 1 a failure, 77 a skip (a tool missing, outside a checking
-run: harness.needs).
+On a compositor with no renderer (weston's headless backend), SDL's Wayland driver
+crashes as it starts. With only WAYLAND_DISPLAY set, the demo must end with status 1
+and one run-time error that names the cause, never die of the signal itself, nor start
+the driver again for its error box. With DISPLAY also naming an X display (a virtual
+one, Xvfb), as a desktop session names XWayland's, it shows its window there and Escape
+ends it with status 0; the verbose display line says why.
+
+On a compositor that draws in software and offers no XWayland (weston's X11 backend
+with its pixman renderer, nested in Xvfb), the demo shows its frames through Wayland's
+shared memory: the display line says so, the compositor's picture (its window on the
+Xvfb screen) has the bars, the background and one cube, moving, as the X cases of
+quavlin_e2e.py check them, and Escape ends the demo with status 0.
+
+QUAVLIN_RECORD renders the frames from which the background is taken. Exit status 0 is
+a pass, 1 a failure, 77 a skip (a tool missing, outside a checking run: harness.needs).
 """
 
 import os
@@ -21,28 +29,44 @@ import demo_case
 from harness.checks import Failure, check
 from harness.display import VirtualDisplay
 from harness.environment import program_environment
-from harness.processes import read_file, stop
-from quavlin_e2e import Program, end_with_escape, error_reports
+from harness.processes import Session, read_file, stop
+from pictures import BackgroundRange, background
+from quavlin_e2e import (END_TIMEOUT_S, FRAMES_RUN_S, MAX_FRAMES_PER_S, Case, Program,
+                         check_animation, check_background_and_cube, check_bars,
+                         end_with_escape, error_reports, screenshot)
 
-NEEDS = ("weston", *VirtualDisplay.NEEDS)
+NEEDS = ("weston", "PIL", *VirtualDisplay.NEEDS)
 SOCKET = "quavlin-e2e-wayland"
 START_TIMEOUT_S = 20.0
 RUN_TIMEOUT_S = 30.0
 SCREEN = (1024, 768)
+# Weston's window fills the Xvfb screen from its corner, and the demo's full-screen
+# window fills weston's output: the picture as on an X screen of that size.
+SHM_CASE = Case(SCREEN, (0, 0, *SCREEN), "Escape", full=True)
+SHM_PATH = "presents through Wayland shared-memory buffers"
 
 
 class Compositor:
-    """weston on its headless backend, with no renderer, under a runtime folder of ours."""
+    """weston under a runtime folder of ours: on its headless backend with no renderer,
+    or, given an X display, on its X11 backend there with the pixman renderer. Neither
+    runs XWayland."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, x_display=None):
         self.runtime = os.path.join(folder, "wayland-runtime")
-        os.mkdir(self.runtime, 0o700)
+        os.makedirs(self.runtime, 0o700)
         self.log = os.path.join(folder, "weston.log")
+        env = {**os.environ, "XDG_RUNTIME_DIR": self.runtime}
+        command = ["weston", f"--socket={SOCKET}", "--idle-time=0"]
+        if x_display is None:
+            command.append("--backend=headless-backend.so")
+        else:
+            env["DISPLAY"] = x_display.name
+            width, height = x_display.size
+            command += ["--backend=x11-backend.so", "--use-pixman", f"--width={width}",
+                        f"--height={height}"]
         with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", f"--socket={SOCKET}", "--idle-time=0"],
-                env={**os.environ, "XDG_RUNTIME_DIR": self.runtime}, stdin=subprocess.DEVNULL,
-                stdout=log, stderr=subprocess.STDOUT)
+            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + START_TIMEOUT_S
         while not os.path.exists(os.path.join(self.runtime, SOCKET)):
             if time.monotonic() > deadline or self.process.poll() is not None:
@@ -61,7 +85,8 @@ class Compositor:
 
 
 def without_x(binary, compositor):
-    env = program_environment(None)
+    # With its error box allowed: the box must not start the driver that crashed.
+    env = program_environment(None, message_box=True)
     env.update(compositor.settings(), SDL_AUDIODRIVER="dummy")
     try:
         result = subprocess.run([binary], cwd=os.path.dirname(binary), env=env,
@@ -95,11 +120,40 @@ def with_x(binary, compositor, work):
                   f"the display line does not say why X was taken:\n{program.stderr()}")
 
 
-def run(binary, work):
+def through_shared_memory(binary, recorder, work):
+    background_range = BackgroundRange(background(recorder, work))
+    with VirtualDisplay(SCREEN, os.path.join(work, "xvfb-weston.log")) as display, \
+            Compositor(os.path.join(work, "shm"), display) as compositor:
+        env = program_environment(None)
+        env.update(compositor.settings(), QUAVLIN_VERBOSE="1", SDL_AUDIODRIVER="dummy")
+        with Session("quavlin", [binary], os.path.dirname(binary), env,
+                     os.path.join(work, "shm-stderr.txt"), END_TIMEOUT_S, display) as program:
+            lines = program.wait_for(
+                lambda: [line for line in program.stderr().splitlines() if "display: " in line],
+                START_TIMEOUT_S, "before it said how it presents")
+            check(lines and SHM_PATH in lines[0] and "XWayland" in lines[0],
+                  f"the display line does not say \"{SHM_PATH}\" and why not XWayland:\n"
+                  f"{program.stderr()}")
+            time.sleep(FRAMES_RUN_S)
+            program.check_running("by itself")
+            shot = screenshot(display)
+            max_frame = int(MAX_FRAMES_PER_S * (time.monotonic() - program.started)) + 1
+            check_bars(shot, SHM_CASE)
+            check_background_and_cube(shot, SHM_CASE, background_range, max_frame)
+            time.sleep(0.3)
+            check_animation(shot, screenshot(display))
+            status = end_with_escape(display, program)
+            check(status == 0, f"exit status {status}, not 0:\n{program.stderr()}")
+            check("Run-time error" not in program.stderr(),
+                  f"an error was reported:\n{program.stderr()}")
+
+
+def run(binary, recorder, work):
     with Compositor(work) as compositor:
         without_x(binary, compositor)
         with_x(binary, compositor, work)
+    through_shared_memory(binary, recorder, work)
 
 
 if __name__ == "__main__":
-    sys.exit(demo_case.main(__doc__, 1, "wayland-crash", NEEDS, run))
+    sys.exit(demo_case.main(__doc__, 2, "wayland", NEEDS, run))

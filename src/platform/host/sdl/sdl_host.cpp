@@ -9,7 +9,7 @@
 #include "platform/host/sdl/error_box_text.h"
 #include "platform/host/sdl/present/renderer_presenter.h"
 #include "platform/host/sdl/present/renderer_probe.h"
-#include "platform/host/sdl/present/window_surface_presenter.h"
+#include "platform/host/sdl/present/software_presenter.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/verbose_log.h"
 #include "platform/host/sdl/video_driver_choice.h"
@@ -75,6 +75,7 @@ SdlHost::~SdlHost() {
 
 std::string SdlHost::StartVideo(bool probe_renderer) {
   if (video_started_) return "";
+  if (!unstartable_.empty()) return unstartable_;
   const VideoDriverChoice choice = ChooseVideoDrivers(CurrentDisplayEnvironment());
   if (!choice.probe) return choice.failure;
   std::string drivers = choice.drivers;
@@ -87,7 +88,7 @@ std::string SdlHost::StartVideo(bool probe_renderer) {
     SetDriverHint(drivers);
     const RendererReport report = RendererProbe().Report(kProbeTimeout);
     DriverVerdict verdict = DriversAfterProbe(drivers, report);
-    if (!verdict.failure.empty()) return verdict.failure;
+    if (!verdict.failure.empty()) return unstartable_ = verdict.failure;
     driver_note_ = verdict.note;
     // Another driver shows the same machine's renderer, unless the probe found none.
     if (report.answered) {
@@ -216,10 +217,10 @@ bool SdlHost::StartPresenter(int width, int height, std::string& failure) {
     }
   }
   if (probe_) {
-    // Until the probe answers (Present follows it), through the window's surface, which
+    // Until the probe answers (Present follows it), through the host's own scaler, which
     // shows the first frames on any display, GPU or not.
     std::string why_not;
-    if ((presenter_ = WindowSurfacePresenter::Start(window_, why_not))) return true;
+    if ((presenter_ = StartSoftwarePresenter(window_, why_not))) return true;
     TakeProbeReport();
   }
   const PathChoice choice =
@@ -227,8 +228,8 @@ bool SdlHost::StartPresenter(int width, int height, std::string& failure) {
   std::string reason = choice.reason;
   if (choice.path == PresentPath::kWindowSurface) {
     std::string why_not;
-    presenter_ = WindowSurfacePresenter::Start(window_, why_not);
-    if (presenter_ == nullptr) reason += ", but the window's surface cannot be used: " + why_not;
+    presenter_ = StartSoftwarePresenter(window_, why_not);
+    if (presenter_ == nullptr) reason += ", but " + why_not;
   }
   if (presenter_ == nullptr) presenter_ = RendererPresenter::Start(window_, width, height, failure);
   if (presenter_ == nullptr) return false;

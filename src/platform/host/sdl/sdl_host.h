@@ -59,7 +59,7 @@ class SdlHost : public Host {
   std::string StartVideo(bool probe_renderer);
   // Waits for what the probe that StartVideo started finds, where one was started.
   void TakeProbeReport();
-  // Sets `presenter_`: the window's surface while the probe runs, else the chosen path's
+  // Sets `presenter_`: the software presenter while the probe runs, else the chosen path's
   // presenter, or SDL's renderer where the window's surface cannot be had; false, with
   // `failure` saying why, where neither can be. Once the path is settled, the verbose
   // display line says which it is and why.
@@ -100,6 +100,9 @@ class SdlHost : public Host {
   std::optional<RendererReport> renderer_report_;
   // Why the video drivers differ from what the environment names, if they do.
   std::string driver_note_;
+  // Why no driver is worth starting, once a probe has found so: a later start (the
+  // error box's) must not start the driver that crashed it.
+  std::string unstartable_;
   int width_ = 0;
   int height_ = 0;
   std::optional<FrameRateCap> frame_rate_cap_;

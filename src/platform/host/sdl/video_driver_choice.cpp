@@ -74,14 +74,13 @@ DriverVerdict DriversAfterProbe(const std::string& drivers, const RendererReport
     return {rest, died + ", so " + rest + " is used", ""};
   }
   const bool software = ChoosePresentPath(nullptr, report).path == PresentPath::kWindowSurface;
-  if (report.answered && report.video_driver == "wayland" && software &&
-      rest.find("x11") != std::string::npos) {
-    return {"x11",
-            "through XWayland: SDL gives a Wayland window no surface of its own, and SDL's "
-            "renderer on this display draws in software",
-            ""};
-  }
-  return {drivers, "", ""};
+  if (!report.answered || report.video_driver != "wayland" || !software) return {drivers, "", ""};
+  const std::string why =
+      "SDL gives a Wayland window no surface of its own, and SDL's "
+      "renderer on this display draws in software";
+  if (rest.find("x11") != std::string::npos) return {"x11", "through XWayland: " + why, ""};
+  return {drivers, "not through XWayland, which the session does not offer (DISPLAY is not set)",
+          ""};
 }
 
 }  // namespace host

@@ -56,7 +56,8 @@ struct DriverVerdict {
 // compositor without a renderer): the next one is tried instead. SDL gives a Wayland
 // window no surface of its own, so where the only renderer draws in software, Wayland
 // would go through SDL's GL renderer at most of a core, and XWayland, where the session
-// has it, is taken instead.
+// has it, is taken instead; where it has none, the note says so, and the host draws
+// through Wayland's shared memory (present/software_presenter.h).
 DriverVerdict DriversAfterProbe(const std::string& drivers, const RendererReport& report);
 
 }  // namespace host

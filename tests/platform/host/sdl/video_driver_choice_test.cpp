@@ -76,10 +76,11 @@ TEST(DriversAfterProbe, NeverStartsADriverThatCrashedAndTakesXWaylandOverASoftwa
         "through XWayland: SDL gives a Wayland window no surface of its own, and SDL's "
         "renderer on this display draws in software",
         ""}},
-      {"software under Wayland, no X display named: Wayland all the same",
+      {"software under Wayland, no X display named: Wayland all the same, saying why",
        "wayland",
        wayland_llvmpipe,
-       {"wayland", "", ""}},
+       {"wayland", "not through XWayland, which the session does not offer (DISPLAY is not set)",
+        ""}},
       {"no answer at all (a probe timed out): as named",
        "wayland,x11",
        {},
