@@ -29,14 +29,14 @@ import demo_case
 from harness.checks import Failure, check
 from harness.display import VirtualDisplay
 from harness.environment import program_environment
-from harness.processes import Session, read_file, stop
+from harness.processes import Session
+from harness.weston import Weston
 from pictures import BackgroundRange, background
 from quavlin_e2e import (END_TIMEOUT_S, FRAMES_RUN_S, MAX_FRAMES_PER_S, Case, Program,
                          check_animation, check_background_and_cube, check_bars,
                          end_with_escape, error_reports, screenshot)
 
 NEEDS = ("weston", "PIL", *VirtualDisplay.NEEDS)
-SOCKET = "quavlin-e2e-wayland"
 START_TIMEOUT_S = 20.0
 RUN_TIMEOUT_S = 30.0
 SCREEN = (1024, 768)
@@ -44,44 +44,6 @@ SCREEN = (1024, 768)
 # window fills weston's output: the picture as on an X screen of that size.
 SHM_CASE = Case(SCREEN, (0, 0, *SCREEN), "Escape", full=True)
 SHM_PATH = "presents through Wayland shared-memory buffers"
-
-
-class Compositor:
-    """weston under a runtime folder of ours: on its headless backend with no renderer,
-    or, given an X display, on its X11 backend there with the pixman renderer. Neither
-    runs XWayland."""
-
-    def __init__(self, folder, x_display=None):
-        self.runtime = os.path.join(folder, "wayland-runtime")
-        os.makedirs(self.runtime, 0o700)
-        self.log = os.path.join(folder, "weston.log")
-        env = {**os.environ, "XDG_RUNTIME_DIR": self.runtime}
-        command = ["weston", f"--socket={SOCKET}", "--idle-time=0"]
-        if x_display is None:
-            command.append("--backend=headless-backend.so")
-        else:
-            env["DISPLAY"] = x_display.name
-            width, height = x_display.size
-            command += ["--backend=x11-backend.so", "--use-pixman", f"--width={width}",
-                        f"--height={height}"]
-        with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=log, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + START_TIMEOUT_S
-        while not os.path.exists(os.path.join(self.runtime, SOCKET)):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                stop(self.process)
-                raise Failure("weston did not start:\n" + read_file(self.log))
-            time.sleep(0.05)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        stop(self.process)
-
-    def settings(self):
-        return {"WAYLAND_DISPLAY": SOCKET, "XDG_RUNTIME_DIR": self.runtime}
 
 
 def without_x(binary, compositor):
@@ -123,7 +85,7 @@ def with_x(binary, compositor, work):
 def through_shared_memory(binary, recorder, work):
     background_range = BackgroundRange(background(recorder, work))
     with VirtualDisplay(SCREEN, os.path.join(work, "xvfb-weston.log")) as display, \
-            Compositor(os.path.join(work, "shm"), display) as compositor:
+            Weston(os.path.join(work, "shm"), display) as compositor:
         env = program_environment(None)
         env.update(compositor.settings(), QUAVLIN_VERBOSE="1", SDL_AUDIODRIVER="dummy")
         with Session("quavlin", [binary], os.path.dirname(binary), env,
@@ -149,7 +111,7 @@ def through_shared_memory(binary, recorder, work):
 
 
 def run(binary, recorder, work):
-    with Compositor(work) as compositor:
+    with Weston(work) as compositor:
         without_x(binary, compositor)
         with_x(binary, compositor, work)
     through_shared_memory(binary, recorder, work)
