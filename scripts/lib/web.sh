@@ -34,13 +34,17 @@ quavlin_web_emulator() {
 }
 
 # Builds libjpeg-turbo's static library for WebAssembly into
-# $QUAVLIN_WEB_BUILD/libjpeg-turbo/install, once per version: the folder remembers which
-# source package it was built from.
+# $QUAVLIN_WEB_BUILD/libjpeg-turbo/install, once per version and way of building it: the
+# folder remembers which source package it was built from, and how.
 quavlin_web_build_jpeg() {
   local folder="$QUAVLIN_WEB_BUILD/libjpeg-turbo" package version
   local install="$folder/install" stamp="$folder/install/built-from"
   read -r package version < <(quavlin_native_source libjpeg jpeglib.h)
-  if [[ -f "$stamp" && "$(<"$stamp")" == "$package $version" ]]; then return 0; fi
+  # For size: the decoder runs once, at the start, on the form's pictures, and no frame
+  # waits for it; so built, it weighs 48 KB less in the site, which must stay under 1 MB
+  # (bench/NOTES.md).
+  local build_type=MinSizeRel
+  if [[ -f "$stamp" && "$(<"$stamp")" == "$package $version $build_type" ]]; then return 0; fi
 
   echo "Building $package $version for WebAssembly from Debian's source package" >&2
   rm -rf "$folder"
@@ -54,7 +58,7 @@ quavlin_web_build_jpeg() {
   # The integer decoder alone; no SIMD (its kernels are x86 assembly), which the
   # library's own tests hold bit-identical to the C code that runs here. No contraction,
   # as in the program.
-  emcmake cmake -S "$source" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$source" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(quavlin_web_emulator)" \
     -DCMAKE_C_FLAGS=-ffp-contract=off -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >/dev/null
@@ -63,7 +67,7 @@ quavlin_web_build_jpeg() {
   cp "$folder/build/libjpeg.a" "$install/lib/"
   cp "$folder/build/jconfig.h" "$source/jpeglib.h" "$source/jmorecfg.h" "$source/jerror.h" \
     "$install/include/"
-  echo "$package $version" >"$stamp"
+  echo "$package $version $build_type" >"$stamp"
 }
 
 # quavlin_web_build [TARGET...]: installs what is missing, builds libjpeg-turbo once,
