@@ -50,7 +50,7 @@ void BM_FrameScaler(benchmark::State& state) {
   FrameScaler scaler(*kernels[index]);
   const Frame source{frame.data(), kFrameWidth, kFrameHeight, kFrameWidth};
   for (auto _ : state) {
-    scaler.Scale(source, screen.target, screen.place, {0, 0, kFrameWidth, kFrameHeight});
+    scaler.Scale(source, screen.target, screen.place);
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
   }
@@ -66,11 +66,12 @@ void BM_FrameScalerChange(benchmark::State& state) {
   for (uint16_t& pixel : frame) pixel = static_cast<uint16_t>(random());
   Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   FrameScaler scaler;
-  const Frame source{frame.data(), kFrameWidth, kFrameHeight, kFrameWidth};
-  scaler.Scale(source, screen.target, screen.place, {0, 0, kFrameWidth, kFrameHeight});
+  Frame source{frame.data(), kFrameWidth, kFrameHeight, kFrameWidth};
+  scaler.Scale(source, screen.target, screen.place);
+  source.changed = std::span(&kCubeMoved, 1);
   PixelRect written;
   for (auto _ : state) {
-    written = scaler.Scale(source, screen.target, screen.place, kCubeMoved);
+    written = scaler.Scale(source, screen.target, screen.place).front();
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
   }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/host/pixel_rect.h"
 #include "platform/host/virtual_keys.h"
 
 namespace host {
@@ -19,6 +21,10 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::ptrdiff_t pitch = 0;
+  // Where it may differ from the frame presented to this host before it: every pixel
+  // that changed lies in one of these rectangles (none where nothing did). Nothing where
+  // the sender cannot tell, and any pixel may have changed. Valid during Present only.
+  std::optional<std::span<const PixelRect>> changed = std::nullopt;
 };
 
 // Modifier bits of a key event.

@@ -3,18 +3,9 @@
 // below, pillarbox left and right). Pure, so it is tested without a window.
 #pragma once
 
+#include "platform/host/pixel_rect.h"
+
 namespace host {
-
-// A rectangle of whole pixels: where a picture goes on the screen, or which part of a
-// frame changed.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool operator==(const PixelRect&) const = default;
-};
 
 // Sizes are in output pixels (not window units, which differ on high-density screens).
 // An empty output or picture gives an empty rectangle.

@@ -12,6 +12,7 @@ Status Display::TakeMode() {
   if (!host_.TakeDisplay(kWidth, kHeight)) return Status::NoDisplay;
   taken_ = true;
   ++tenure_;
+  changes_.Forget();
   return Status::Ok;
 }
 
@@ -21,8 +22,8 @@ void Display::GiveBack() {
   host_.GiveBackDisplay();
 }
 
-void Display::Present(const ConstPixelView& frame) {
-  host_.Present(host::Frame{frame.data, frame.width, frame.height, frame.pitch});
+void Display::Present(const ConstPixelView& frame, const memory::HeldPicture& held) {
+  host_.Present({frame.data, frame.width, frame.height, frame.pitch, changes_.Next(held)});
 }
 
 }  // namespace dx7::ddraw

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/dx7/memory/changed_bands.h"
+#include "platform/dx7/memory/held_picture.h"
 #include "platform/dx7/pixel_view.h"
 #include "platform/dx7/status.h"
 #include "platform/host/host.h"
@@ -37,13 +39,17 @@ class Display {
   bool Holds(uint64_t tenure) const { return taken_ && tenure == tenure_; }
 
   void GiveBack();
-  void Present(const ConstPixelView& frame);
+  // Shows `frame`, whose memory holds `held`; with it go the parts in which it may differ
+  // from the frame shown before, where that can be told.
+  void Present(const ConstPixelView& frame, const memory::HeldPicture& held);
 
  private:
   host::Host& host_;
   bool exclusive_ = false;
   bool taken_ = false;
   uint64_t tenure_ = 0;
+  // What each frame changed; nothing known before the first of a tenure.
+  memory::ShownChanges changes_;
 };
 
 }  // namespace dx7::ddraw

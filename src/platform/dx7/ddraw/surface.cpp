@@ -108,7 +108,10 @@ Status Surface::Flip(const SurfacePtr& target, int32_t flags) {
   if ((flags & ~DDFLIP_WAIT) != 0) return Status::InvalidParams;
   if (lost()) return Status::SurfaceLost;
   chain_->front = 1 - chain_->front;
-  chain_->display->Present(Memory().Read());
+  memory::SurfaceMemory& shown = Memory();
+  // Read first: paying a fill still owed is a change to what the memory holds.
+  const ConstPixelView pixels = shown.Read();
+  chain_->display->Present(pixels, shown.Held());
   return Status::Ok;
 }
 

@@ -50,6 +50,10 @@ class SurfaceMemory {
 
   // Every pixel, to read.
   ConstPixelView Read();
+  // The picture copied over the whole memory that it still holds but where written
+  // since, as far as it is known: where a frame shown from it may differ from another
+  // (changed_bands.h).
+  const HeldPicture& Held() const { return held_; }
 
   // The pixels of `rect`, which lies inside the memory, to write; the view is of the
   // rectangle only.

@@ -1,12 +1,17 @@
 // A buffer that received the remembered background at its last turn still holds it
 // where nothing was drawn since, so the next copy rewrites only what was drawn. Frame
 // after frame on the flipping chain, each presented picture must be exactly what a
-// fresh buffer shows after the same copy and drawing.
+// fresh buffer shows after the same copy and drawing, and it names where it may differ
+// from the frame before: where either drew over the background.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dx7/device/create_device.h"
 #include "platform/dx7/math/matrix_math.h"
+#include "platform/dx7/memory/changed_bands.h"
 #include "tests/platform/dx7/ddraw/ddraw_fixture.h"
 
 namespace ddraw_test {
@@ -27,7 +32,10 @@ class HeldPictureTest : public DDrawTest {
       for (int32_t x = 0; x < view.width; ++x)
         view.row(y)[x] = static_cast<uint16_t>(x * 2027 ^ y * 59);
     host_.OnFrame([this](int, const host::Frame& frame) {
+      std::swap(previous_, presented_);
       presented_.assign(frame.pixels, frame.pixels + frame.pitch * frame.height);
+      changed_.reset();
+      if (frame.changed) changed_.emplace(frame.changed->begin(), frame.changed->end());
     });
   }
 
@@ -86,9 +94,30 @@ class HeldPictureTest : public DDrawTest {
   void PlantMarker() { const_cast<uint16_t*>(ReadAll(back_buffer_).row(590))[790] = 0xBEEF; }
   bool MarkerSurvives() { return ReadAll(back_buffer_).row(590)[790] == 0xBEEF; }
 
+  // Every pixel in which the frame presented last differs from the one before lies in
+  // one of the bands it came with, and the bands lie apart, top to bottom.
+  void ExpectChangesCovered() {
+    ASSERT_TRUE(changed_) << "the frame did not say what changed";
+    const std::vector<host::PixelRect>& bands = *changed_;
+    EXPECT_LE(bands.size(), memory::kMostChangedBands);
+    for (size_t i = 1; i < bands.size(); ++i)
+      EXPECT_LE(bands[i - 1].y + bands[i - 1].height, bands[i].y);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        if (presented_[y * 800 + x] == previous_[y * 800 + x]) continue;
+        ASSERT_TRUE(std::any_of(bands.begin(), bands.end(),
+                                [&](const host::PixelRect& r) {
+                                  return x >= r.x && x < r.x + r.width && y >= r.y &&
+                                         y < r.y + r.height;
+                                }))
+            << x << "," << y << " changed outside the bands";
+      }
+  }
+
   std::shared_ptr<Direct3DDevice7> device_;
   SurfacePtr background_;
-  std::vector<uint16_t> presented_;
+  std::vector<uint16_t> presented_, previous_;
+  std::optional<std::vector<host::PixelRect>> changed_;
 };
 
 TEST_F(HeldPictureTest, EveryPresentedFrameIsWhatAFreshBufferShows) {
@@ -134,6 +163,50 @@ TEST_F(HeldPictureTest, OnlyWhatWasDrawnIsCopiedAgainAndAnyOtherWriteUndoesThat)
   ASSERT_NO_FATAL_FAILURE(PresentFrame(5));
   ASSERT_NO_FATAL_FAILURE(PresentFrame(6));
   EXPECT_EQ(presented_, Fresh(6));
+}
+
+TEST_F(HeldPictureTest, EachFrameNamesWhereItMayDifferFromTheOneBefore) {
+  ASSERT_NO_FATAL_FAILURE(PresentFrame(0));
+  EXPECT_FALSE(changed_) << "the display's first frame is new throughout";
+  for (int frame = 1; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_NO_FATAL_FAILURE(PresentFrame(frame));
+    ASSERT_NO_FATAL_FAILURE(ExpectChangesCovered());
+  }
+  // The background alone differs from the last frame only where its triangle was, and
+  // from itself nowhere; a write of the program's own counts as a change.
+  const auto present_background = [&](bool write) {
+    ASSERT_EQ(back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT), Status::Ok);
+    if (write) WriteAll(back_buffer_).row(599)[799] ^= 0xFFFF;
+    ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
+  };
+  for (const bool write : {false, false, false, true, false}) {
+    ASSERT_NO_FATAL_FAILURE(present_background(write));
+    ASSERT_NO_FATAL_FAILURE(ExpectChangesCovered());
+  }
+  ASSERT_NO_FATAL_FAILURE(present_background(false));
+  ASSERT_NO_FATAL_FAILURE(present_background(false));
+  EXPECT_EQ(changed_, std::vector<host::PixelRect>{}) << "the same picture twice";
+
+  // Where a frame holds another picture, or none, it cannot tell.
+  const struct {
+    const char* name;
+    bool change_background;
+    bool copy_background;
+  } unknown[] = {{"a changed background", true, true}, {"a clear and no background", false, false}};
+  for (const auto& c : unknown) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(PresentFrame(20));
+    ASSERT_TRUE(changed_);
+    if (c.change_background) WriteAll(background_).row(3)[4] ^= 0x0821;
+    ASSERT_EQ(device_->Clear(0, {}, D3DCLEAR_TARGET, 0, 1.0f, 0), Status::Ok);
+    const Status copied = c.copy_background
+                              ? back_buffer_->Blt(kScreen, background_, kBackground, DDBLT_WAIT)
+                              : Status::Ok;
+    ASSERT_EQ(copied, Status::Ok);
+    ASSERT_EQ(primary_->Flip(nullptr, DDFLIP_WAIT), Status::Ok);
+    EXPECT_FALSE(changed_);
+  }
 }
 
 }  // namespace

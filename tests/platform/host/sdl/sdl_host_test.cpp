@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -271,9 +272,11 @@ TEST_F(SdlHostOnDummyDisplay, PaintsTheWholeWindowAgainAfterItLostWhatItShowed) 
     for (int y = 0; y < surface->h; ++y)
       std::memset(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, 0x77, surface->w * 4);
   };
-  // Nothing changed in the frame: nothing is painted again.
+  // Nothing changed in the frame, as it says: nothing is painted again.
+  Frame unchanged = halves.frame();
+  unchanged.changed = std::span<const PixelRect>{};
   scribble();
-  host_.Present(halves.frame());
+  host_.Present(unchanged);
   EXPECT_NE(Shown(window, surface->w, surface->h), painted);
 
   SDL_Event exposed{};
@@ -282,6 +285,11 @@ TEST_F(SdlHostOnDummyDisplay, PaintsTheWholeWindowAgainAfterItLostWhatItShowed) 
   exposed.window.windowID = SDL_GetWindowID(window);
   SDL_PushEvent(&exposed);
   Poll(host_);
+  host_.Present(unchanged);
+  EXPECT_EQ(Shown(window, surface->w, surface->h), painted);
+
+  // A frame that does not say what changed is new throughout.
+  scribble();
   host_.Present(halves.frame());
   EXPECT_EQ(Shown(window, surface->w, surface->h), painted);
 }

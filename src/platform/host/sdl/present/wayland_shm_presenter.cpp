@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/host/sdl/present/sdl_pixel_layout.h"
 
@@ -18,6 +19,10 @@ namespace {
 // compositor that holds both longer has stalled; the frame is left out, and its changes
 // go into the next one.
 constexpr std::chrono::milliseconds kReleaseWait{20};
+
+// A buffer left behind by more changes than this (the compositor held it for several
+// frames) is brought up to date with the one rectangle around them all.
+constexpr size_t kMostStaleParts = 32;
 
 // The buffers' pixel format in SDL's words (WL_SHM_FORMAT_XRGB8888).
 constexpr Uint32 kSdlFormat = SDL_PIXELFORMAT_XRGB8888;
@@ -61,8 +66,6 @@ PixelRect Enclosing(const PixelRect& a, const PixelRect& b) {
   return {left, top, right - left, bottom - top};
 }
 
-bool Empty(const PixelRect& rect) { return rect.width <= 0 || rect.height <= 0; }
-
 }  // namespace
 
 std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::Start(SDL_Window* window,
@@ -102,7 +105,7 @@ bool WaylandShmPresenter::Sized(std::string& why_not) {
   const WaylandShmBuffer* current = slots_[0].buffer.get();
   if (current != nullptr && current->width() == width && current->height() == height) return true;
   for (Slot& slot : slots_) {
-    slot = Slot{WaylandShmBuffer::Make(shm_, width, height, why_not), true, {}};
+    slot = Slot{WaylandShmBuffer::Make(shm_, width, height, why_not), true, {}, false};
     if (slot.buffer == nullptr) return false;
   }
   return true;
@@ -136,26 +139,41 @@ WaylandShmPresenter::Slot* WaylandShmPresenter::FreeSlot() {
   return nullptr;
 }
 
+void WaylandShmPresenter::Gather(Slot& slot, const Frame& frame) {
+  if (!frame.changed) slot.all_stale = true;
+  if (slot.all_stale) return;
+  slot.stale.insert(slot.stale.end(), frame.changed->begin(), frame.changed->end());
+  if (slot.stale.size() <= kMostStaleParts) return;
+  PixelRect around;
+  for (const PixelRect& part : slot.stale) around = Enclosing(around, part);
+  slot.stale.assign(1, around);
+}
+
 void WaylandShmPresenter::Prepare(const Frame& frame) {
   prepared_ = nullptr;
-  damage_ = {};
+  damage_.clear();
   if (std::string why_not; !Sized(why_not)) return;
-  const PixelRect changed = changes_.Next(frame);
-  for (Slot& slot : slots_) slot.stale = Enclosing(slot.stale, changed);
+  for (Slot& slot : slots_) Gather(slot, frame);
   Slot* slot = FreeSlot();
-  if (slot == nullptr || (!slot->blank && Empty(slot->stale))) return;
+  if (slot == nullptr || (!slot->blank && !slot->all_stale && slot->stale.empty())) return;
   WaylandShmBuffer& buffer = *slot->buffer;
   const ScaleTarget target{buffer.pixels(), buffer.pitch(), buffer.width(), buffer.height(),
                            *LayoutOfSdlFormat(kSdlFormat)};
   const PixelRect place = Letterbox(target.width, target.height, frame.width, frame.height);
-  if (slot->blank) {
-    FrameScaler::FillOutside(target, place);
-    slot->stale = {0, 0, frame.width, frame.height};
-  }
-  const PixelRect written = scaler_.Scale(frame, target, place, slot->stale);
-  damage_ = slot->blank ? PixelRect{0, 0, target.width, target.height} : written;
+  if (slot->blank) FrameScaler::FillOutside(target, place);
+  Frame behind = frame;
+  if (slot->blank || slot->all_stale)
+    behind.changed.reset();
+  else
+    behind.changed = slot->stale;
+  const std::span<const PixelRect> written = scaler_.Scale(behind, target, place);
+  if (slot->blank)
+    damage_.push_back({0, 0, target.width, target.height});
+  else
+    damage_.assign(written.begin(), written.end());
   slot->blank = false;
-  slot->stale = {};
+  slot->stale.clear();
+  slot->all_stale = false;
   prepared_ = slot;
 }
 
@@ -165,7 +183,8 @@ void WaylandShmPresenter::Show() {
   // Buffer damage came with the surface's fourth version; before it, damage was in the
   // surface's units, which a scale or viewport of SDL's may make differ: all of it.
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4)
-    wl_surface_damage_buffer(surface_, damage_.x, damage_.y, damage_.width, damage_.height);
+    for (const PixelRect& part : damage_)
+      wl_surface_damage_buffer(surface_, part.x, part.y, part.width, part.height);
   else
     wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
   wl_surface_commit(surface_);

@@ -5,7 +5,7 @@
 // releases it), attaches it, marks as damaged only the part that changed, and commits.
 // No vsync: the frame-rate cap paces it.
 //
-// Each buffer is behind by whatever changed since it was last written: the frame's
+// Each buffer is behind by whatever changed since it was last written: the frames'
 // changes gather in both, and the one written next is brought up to date with its own.
 #pragma once
 
@@ -15,10 +15,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/letterbox.h"
 #include "platform/host/sdl/present/presenter.h"
-#include "platform/host/sdl/present/scaling/frame_changes.h"
 #include "platform/host/sdl/present/scaling/frame_scaler.h"
 #include "platform/host/sdl/present/wayland_shm_buffer.h"
 
@@ -43,8 +43,10 @@ class WaylandShmPresenter : public Presenter {
     std::unique_ptr<WaylandShmBuffer> buffer;
     // Set while nothing has been written in it: its bars and whole picture are owed.
     bool blank = true;
-    // The part of the frame that changed since it was last written.
-    PixelRect stale;
+    // The parts of the frame that changed since it was last written, or `all_stale`
+    // where any part may have.
+    std::vector<PixelRect> stale;
+    bool all_stale = false;
   };
 
   WaylandShmPresenter(SDL_Window* window, wl_display* display, wl_surface* surface);
@@ -57,6 +59,8 @@ class WaylandShmPresenter : public Presenter {
   Slot* FreeSlot();
   // Dispatches the releases that have arrived; false where the connection has failed.
   bool DispatchReleases();
+  // Adds what `frame` changed to what `slot` is behind by.
+  static void Gather(Slot& slot, const Frame& frame);
 
   SDL_Window* window_;
   wl_display* display_;
@@ -66,10 +70,9 @@ class WaylandShmPresenter : public Presenter {
   wl_shm* shm_ = nullptr;
   std::array<Slot, 2> slots_;
   FrameScaler scaler_;
-  FrameChanges changes_;
   // The buffer prepared last and what it changed, for Show.
   Slot* prepared_ = nullptr;
-  PixelRect damage_;
+  std::vector<PixelRect> damage_;
 };
 
 }  // namespace host

@@ -57,28 +57,31 @@ bool WindowSurfacePresenter::TakeSurface() {
 }
 
 void WindowSurfacePresenter::Prepare(const Frame& frame) {
-  written_ = {};
+  written_.clear();
   whole_window_due_ = false;
-  if (!TakeSurface()) return;
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  // A frame that misses the surface leaves it behind what the next one's changes are
+  // counted from.
+  if (!TakeSurface() || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) {
+    whole_window_owed_ = true;
+    return;
+  }
   // A surface's pixels may move while it is unlocked.
   target_.pixels = surface_->pixels;
-  if (whole_window_owed_) changes_.Forget();
-  const PixelRect changed = changes_.Next(frame);
+  Frame scaled = frame;
+  if (whole_window_owed_) scaled.changed.reset();
   const PixelRect place = Letterbox(target_.width, target_.height, frame.width, frame.height);
   if (whole_window_owed_) FrameScaler::FillOutside(target_, place);
-  written_ = scaler_.Scale(frame, target_, place, changed);
+  for (const PixelRect& rect : scaler_.Scale(scaled, target_, place))
+    written_.push_back({rect.x, rect.y, rect.width, rect.height});
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   whole_window_due_ = std::exchange(whole_window_owed_, false);
 }
 
 void WindowSurfacePresenter::Show() {
-  if (whole_window_due_) {
+  if (whole_window_due_)
     SDL_UpdateWindowSurface(window_);
-  } else if (written_.width > 0) {
-    const SDL_Rect rect{written_.x, written_.y, written_.width, written_.height};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-  }
+  else if (!written_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, written_.data(), static_cast<int>(written_.size()));
 }
 
 std::string WindowSurfacePresenter::Description() const {

@@ -1,9 +1,9 @@
 // Frames through the window's own surface, for displays without a GPU: the host scales
 // each frame itself (host/sdl/present/scaling/frame_scaler.h) straight into the
-// surface, in its pixel format, and hands the display only the part of the picture that
-// changed since the last frame (host/sdl/present/scaling/frame_changes.h). The bars,
-// and the whole picture, are painted and handed over when the surface is new (at the
-// start, after the window changed size) or the window lost what it showed, and left
+// surface, in its pixel format, and hands the display only the parts of the picture
+// that the frame says changed since the last one. The bars, and the whole picture, are
+// painted and handed over when the surface is new (at the start, after the window
+// changed size), the window lost what it showed or a frame missed the surface, and left
 // alone otherwise. No vsync: the frame-rate cap paces it.
 //
 // SDL would back a window's surface with its GL renderer where it can (on llvmpipe the
@@ -15,10 +15,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/letterbox.h"
 #include "platform/host/sdl/present/presenter.h"
-#include "platform/host/sdl/present/scaling/frame_changes.h"
 #include "platform/host/sdl/present/scaling/frame_scaler.h"
 
 namespace host {
@@ -43,7 +43,6 @@ class WindowSurfacePresenter : public Presenter {
 
   SDL_Window* window_;
   FrameScaler scaler_;
-  FrameChanges changes_;
   SDL_Surface* surface_ = nullptr;
   ScaleTarget target_;
   Uint32 format_ = SDL_PIXELFORMAT_UNKNOWN;
@@ -52,7 +51,7 @@ class WindowSurfacePresenter : public Presenter {
   bool whole_window_owed_ = true;
   // What the prepared frame wrote, for Show to hand over; `whole_window_due_` where that
   // is the whole window.
-  PixelRect written_;
+  std::vector<SDL_Rect> written_;
   bool whole_window_due_ = false;
 };
 

@@ -105,19 +105,29 @@ void FrameScaler::WriteRow(const uint32_t* lanes, int count, void* out) const {
   }
 }
 
-PixelRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
-                             const PixelRect& changed) {
+std::span<const PixelRect> FrameScaler::Scale(const Frame& frame, const ScaleTarget& target,
+                                              const PixelRect& place) {
+  written_.clear();
   if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || place.width <= 0 ||
       place.height <= 0) {
     return {};
   }
   const Geometry geometry{frame.width, frame.height, place, target.layout};
+  const PixelRect whole{0, 0, frame.width, frame.height};
   // Scaled another way before, the whole place is out of date.
-  PixelRect region = changed;
-  if (!prepared_ || !(geometry == geometry_)) {
+  std::span<const PixelRect> regions(&whole, 1);
+  if (!prepared_ || !(geometry == geometry_))
     Prepare(geometry);
-    region = {0, 0, frame.width, frame.height};
-  }
+  else if (frame.changed)
+    regions = *frame.changed;
+  for (const PixelRect& region : regions)
+    if (const PixelRect written = ScaleRegion(frame, target, place, region); written.width > 0)
+      written_.push_back(written);
+  return written_;
+}
+
+PixelRect FrameScaler::ScaleRegion(const Frame& frame, const ScaleTarget& target,
+                                   const PixelRect& place, const PixelRect& region) {
   if (region.width <= 0 || region.height <= 0) return {};
   const auto Samples = [&](int32_t first, int32_t second, uint32_t weight, int begin, int end) {
     // A second sample that weighs nothing does not count.
@@ -147,7 +157,7 @@ PixelRect FrameScaler::Scale(const Frame& frame, const ScaleTarget& target, cons
   source_first_ = static_cast<int>(columns_[column_first_].index);
   source_end_ = std::min(static_cast<int>(columns_[column_end_ - 1].index) + 2, frame.width);
 
-  // A new frame: nothing widened so far holds its pixels.
+  // A new frame, or other columns: nothing widened so far holds what they need.
   widened_row_[0] = widened_row_[1] = -1;
   const int count = column_end_ - column_first_;
   const int bytes = target.layout.bytes;

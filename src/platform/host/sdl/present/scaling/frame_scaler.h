@@ -6,12 +6,13 @@
 //
 // Each destination row mixes its two source rows at the source's width (each source row
 // widened once), and then its pixels across, straight into the screen's row where the
-// screen takes a byte a channel. Where only part of the frame changed, only the
-// destination pixels that sample it are written again.
+// screen takes a byte a channel. Where only parts of the frame changed, only the
+// destination pixels that sample them are written again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -37,13 +38,13 @@ class FrameScaler {
   explicit FrameScaler(const RowKernels& kernels);
 
   // Writes `frame` scaled to fill `place`, which lies inside the target; the layout must
-  // be Supported(). `changed` is the rectangle of the frame that differs from the last
-  // frame scaled onto this target; only the pixels that sample it are written (all of
-  // them the first time, and whenever the frame's size, the place or the layout
-  // changes), and the rectangle they fill on the target is returned (empty where
-  // `changed` is). Nothing outside `place` is touched.
-  PixelRect Scale(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
-                  const PixelRect& changed);
+  // be Supported(). Where the frame says what changed since the last frame scaled onto
+  // this target, only the pixels that sample those changes are written; all of them
+  // where it does not, the first time, and whenever the frame's size, the place or the
+  // layout changes. Returns the rectangles of the target written, one for each change
+  // that any pixel samples. Nothing outside `place` is touched.
+  std::span<const PixelRect> Scale(const Frame& frame, const ScaleTarget& target,
+                                   const PixelRect& place);
 
   // Paints the target black outside `place`: the bars beside or above and below it.
   static void FillOutside(const ScaleTarget& target, const PixelRect& place);
@@ -65,6 +66,10 @@ class FrameScaler {
   };
 
   void Prepare(const Geometry& geometry);
+  // Writes the pixels of `place` that sample `region` of the frame; the rectangle of the
+  // target they fill, empty where none does.
+  PixelRect ScaleRegion(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
+                        const PixelRect& region);
   // Source row `y` of `frame`, widened in the columns being written, in one of the two
   // kept rows; which one.
   int Widened(const Frame& frame, int32_t y, int32_t keep);
@@ -89,6 +94,7 @@ class FrameScaler {
   int column_first_ = 0, column_end_ = 0;
   int source_first_ = 0, source_end_ = 0;
   std::vector<uint32_t> lanes_;
+  std::vector<PixelRect> written_;
 };
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/pixels/rgb565.h"
@@ -76,7 +78,7 @@ TEST(FrameScaler, AtTheSameSizeCopiesEveryPixelExactly) {
   const Picture picture = RandomPicture(800, 600, 1);
   for (const PixelLayout& layout : {kXrgb8888, kRgb565}) {
     Screen screen(800, 600, layout);
-    FrameScaler().Scale(picture.frame(), screen.target, {0, 0, 800, 600}, Whole(picture));
+    FrameScaler().Scale(picture.frame(), screen.target, {0, 0, 800, 600});
     for (int y = 0; y < 600; ++y) {
       for (int x = 0; x < 800; ++x) {
         const uint16_t pixel = picture.pixels[y * 800 + x];
@@ -104,8 +106,7 @@ TEST(FrameScaler, ComesWithinThreeStepsOfTheExactCentreAlignedBilinearValue) {
   for (const RowKernels* kernels : AvailableRowKernels()) {
     for (const auto& size : sizes) {
       Screen screen(size.width, size.height, kXrgb8888);
-      FrameScaler(*kernels).Scale(picture.frame(), screen.target, {0, 0, size.width, size.height},
-                                  Whole(picture));
+      FrameScaler(*kernels).Scale(picture.frame(), screen.target, {0, 0, size.width, size.height});
       for (int y = 0; y < size.height; ++y) {
         const double sy = pixels::SourceCoordinate(y, picture.height, size.height);
         const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, picture.height - 1);
@@ -149,7 +150,7 @@ TEST(FrameScaler, PutsEachChannelWhereTheLayoutSaysAndSetsTheOtherBits) {
   for (const auto& c : cases) {
     // Equal neighbours mix to themselves exactly, at any scale.
     Screen screen(13, 7, c.layout);
-    FrameScaler().Scale(picture.frame(), screen.target, {0, 0, 13, 7}, Whole(picture));
+    FrameScaler().Scale(picture.frame(), screen.target, {0, 0, 13, 7});
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x)
         ASSERT_EQ(screen.Pixel(x, y), c.expected)
@@ -173,14 +174,14 @@ TEST(FrameScaler, WritesInsideItsPlaceAndTheBarsOutsideIt) {
     return true;
   };
 
-  FrameScaler().Scale(picture.frame(), screen.target, place, Whole(picture));
+  FrameScaler().Scale(picture.frame(), screen.target, place);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 30; ++x)
       ASSERT_EQ(screen.Pixel(x, y), inside(x, y) ? 0xFF000000u : kSentinel) << x << "," << y;
   EXPECT_TRUE(margins_untouched());
 
   std::fill(picture.pixels.begin(), picture.pixels.end(), uint16_t{0xFFFF});
-  FrameScaler().Scale(picture.frame(), screen.target, place, Whole(picture));
+  FrameScaler().Scale(picture.frame(), screen.target, place);
   FrameScaler::FillOutside(screen.target, place);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 30; ++x)
@@ -190,53 +191,79 @@ TEST(FrameScaler, WritesInsideItsPlaceAndTheBarsOutsideIt) {
 
 TEST(FrameScaler, RescalingWhatChangedGivesWhatScalingEverythingWould) {
   const Picture before = RandomPicture(40, 30, 3);
-  const PixelRect changes[] = {{11, 7, 5, 3},  {0, 0, 1, 1},   {39, 29, 1, 1},
-                               {0, 12, 40, 2}, {20, 0, 3, 30}, {38, 5, 2, 9}};
+  const std::vector<PixelRect> changes[] = {{{11, 7, 5, 3}},
+                                            {{0, 0, 1, 1}},
+                                            {{39, 29, 1, 1}},
+                                            {{0, 12, 40, 2}},
+                                            {{20, 0, 3, 30}},
+                                            {{38, 5, 2, 9}},
+                                            // Bands as the display gives them: one under the other,
+                                            // the rows between them sampled by both.
+                                            {{3, 4, 9, 5}, {14, 9, 20, 6}, {1, 20, 3, 2}},
+                                            {{0, 0, 40, 1}, {0, 1, 1, 1}}};
   const struct {
     int width, height;
   } places[] = {{103, 77}, {17, 13}, {40, 30}};
   for (const auto& size : places) {
     const PixelRect place{2, 1, size.width, size.height};
-    for (const PixelRect& change : changes) {
+    for (const std::vector<PixelRect>& change : changes) {
       Picture after = before;
       std::mt19937 random(4);
-      for (int y = change.y; y < change.y + change.height; ++y)
-        for (int x = change.x; x < change.x + change.width; ++x)
-          after.pixels[y * 40 + x] = static_cast<uint16_t>(random());
+      for (const PixelRect& rect : change)
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+          for (int x = rect.x; x < rect.x + rect.width; ++x)
+            after.pixels[y * 40 + x] = static_cast<uint16_t>(random());
 
       Screen updated(size.width + 4, size.height + 2, kXrgb8888);
       FrameScaler scaler;
-      scaler.Scale(before.frame(), updated.target, place, Whole(before));
+      scaler.Scale(before.frame(), updated.target, place);
       const Screen old = updated;
-      const PixelRect written = scaler.Scale(after.frame(), updated.target, place, change);
+      Frame changed = after.frame();
+      changed.changed = change;
+      const std::vector<PixelRect> written = [&] {
+        const std::span<const PixelRect> rects = scaler.Scale(changed, updated.target, place);
+        return std::vector<PixelRect>(rects.begin(), rects.end());
+      }();
       Screen whole(size.width + 4, size.height + 2, kXrgb8888);
-      FrameScaler().Scale(after.frame(), whole.target, place, Whole(after));
+      FrameScaler().Scale(after.frame(), whole.target, place);
 
       const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                ", change at " + std::to_string(change.x) + "," +
-                                std::to_string(change.y);
+                                ", change at " + std::to_string(change[0].x) + "," +
+                                std::to_string(change[0].y);
       ASSERT_EQ(updated.bytes, whole.bytes) << where;
       // What it says it wrote holds every pixel that differs, and is no more than it must be.
+      ASSERT_EQ(written.size(), change.size()) << where;
+      const auto covered = [&](int x, int y) {
+        for (const PixelRect& r : written)
+          if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+        return false;
+      };
       for (int y = 0; y < updated.target.height; ++y)
         for (int x = 0; x < updated.target.width; ++x)
-          if (updated.Pixel(x, y) != old.Pixel(x, y)) {
-            ASSERT_TRUE(x >= written.x && x < written.x + written.width && y >= written.y &&
-                        y < written.y + written.height)
-                << where << ": " << x << "," << y << " changed outside what was written";
-          }
-      EXPECT_LT(written.width * written.height, place.width * place.height) << where;
+          ASSERT_TRUE(updated.Pixel(x, y) == old.Pixel(x, y) || covered(x, y))
+              << where << ": " << x << "," << y << " changed outside";
+      for (const PixelRect& r : written)
+        EXPECT_LT(r.width * r.height, place.width * place.height) << where;
     }
   }
   Screen screen(40, 30, kXrgb8888);
   FrameScaler scaler;
-  scaler.Scale(before.frame(), screen.target, Whole(before), Whole(before));
+  scaler.Scale(before.frame(), screen.target, Whole(before));
   const Screen untouched = screen;
-  EXPECT_EQ(scaler.Scale(before.frame(), screen.target, Whole(before), {}), PixelRect{});
+  Frame unchanged = before.frame();
+  unchanged.changed = std::span<const PixelRect>{};
+  EXPECT_TRUE(scaler.Scale(unchanged, screen.target, Whole(before)).empty());
   EXPECT_EQ(screen.bytes, untouched.bytes) << "nothing changed, yet something was written";
   // Another place, or a first frame: everything, whatever changed.
-  EXPECT_EQ(scaler.Scale(before.frame(), screen.target, {0, 0, 20, 15}, {}),
+  const auto only = [](std::span<const PixelRect> rects) {
+    return rects.size() == 1 ? rects[0] : PixelRect{-1, -1, -1, -1};
+  };
+  EXPECT_EQ(only(scaler.Scale(unchanged, screen.target, {0, 0, 20, 15})),
             (PixelRect{0, 0, 20, 15}));
-  EXPECT_EQ(FrameScaler().Scale(before.frame(), screen.target, Whole(before), {}), Whole(before));
+  EXPECT_EQ(only(FrameScaler().Scale(unchanged, screen.target, Whole(before))), Whole(before));
+  // A frame that does not say what changed is new throughout.
+  EXPECT_EQ(only(scaler.Scale(before.frame(), screen.target, {0, 0, 20, 15})),
+            (PixelRect{0, 0, 20, 15}));
 }
 
 }  // namespace

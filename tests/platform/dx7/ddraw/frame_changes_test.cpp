@@ -1,14 +1,17 @@
 // What FrameChanges reports between frames: the smallest rectangle around every changed
 // pixel, wherever in the row it lies, and nothing where nothing changed.
-#include "platform/host/sdl/present/scaling/frame_changes.h"
+#include "tests/support/frame_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-namespace host {
+namespace support {
 namespace {
+
+using host::Frame;
+using host::PixelRect;
 
 // 13 pixels a row: three whole words of four and one pixel over. The rows lie in a
 // buffer 3 pixels wider, whose margin is no part of the frame.
@@ -61,4 +64,4 @@ TEST(FrameChanges, BoundsEveryChangedPixel) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace support

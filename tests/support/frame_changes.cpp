@@ -1,10 +1,10 @@
-#include "platform/host/sdl/present/scaling/frame_changes.h"
+#include "tests/support/frame_changes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace host {
+namespace support {
 
 namespace {
 
@@ -51,7 +51,7 @@ Span Differing(const uint16_t* row, const uint16_t* previous, int begin, int end
 
 }  // namespace
 
-PixelRect FrameChanges::Next(const Frame& frame) {
+host::PixelRect FrameChanges::Next(const host::Frame& frame) {
   const auto width = static_cast<size_t>(frame.width);
   const auto Row = [&](int y) { return frame.pixels + y * frame.pitch; };
   const auto Previous = [&](int y) { return previous_.data() + y * width; };
@@ -86,4 +86,4 @@ PixelRect FrameChanges::Next(const Frame& frame) {
   return {left, top, right - left, bottom - top};
 }
 
-}  // namespace host
+}  // namespace support
