@@ -1,5 +1,6 @@
 // The recorder as a user runs it. The program writes its scratch pictures beside the
 // binary, so every run of it stays inside one test, one run after the other.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,11 +115,10 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
   const Outcome timed =
       Run("--frames 2 --timing --out " + (folder_ / "timed").string() + " >" + printed.string());
   ASSERT_EQ(timed.status, 0) << timed.err;
-  EXPECT_TRUE(std::regex_match(
+  EXPECT_THAT(
       ReadAll(printed),
-      std::regex(
-          "start-up to first frame: [0-9]+\\.[0-9]{2} ms\npeak memory: [0-9]+\\.[0-9] MB\n")))
-      << ReadAll(printed);
+      testing::MatchesRegex(
+          "start-up to first frame: [0-9]+\\.[0-9]{2} ms\npeak memory: [0-9]+\\.[0-9] MB\n"));
 
   for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
     EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
