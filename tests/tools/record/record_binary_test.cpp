@@ -1,5 +1,6 @@
 // The recorder as a user runs it. The program writes its scratch pictures beside the
-// binary, so every run of it stays inside one test, one run after the other.
+// binary, so each test runs a copy of its own: other tests run the build's recorder
+// at the same time (the browser tests, for the frames they compare).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kRecorder = QUAVLIN_RECORD_BINARY;
 
 struct Outcome {
   int status = -1;
@@ -34,6 +35,8 @@ class RecordBinaryTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "quavlin-recorder-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
+    recorder_ = program_.path() / "quavlin-record";
+    fs::copy_file(QUAVLIN_RECORD_BINARY, recorder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -42,7 +45,7 @@ class RecordBinaryTest : public ::testing::Test {
   Outcome Run(const std::string& args) {
     const fs::path err = folder_ / "stderr";
     const std::string command =
-        "cd " + folder_.string() + " && " + kRecorder.string() + " " + args + " 2>" + err.string();
+        "cd " + folder_.string() + " && " + recorder_.string() + " " + args + " 2>" + err.string();
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(err)};
   }
@@ -56,6 +59,8 @@ class RecordBinaryTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  const support::TempFolder program_;  // the recorder's copy, and its scratch pictures
+  fs::path recorder_;
 };
 
 TEST_F(RecordBinaryTest, AMalformedCommandLineIsOneUsageLineAndStatus2) {
@@ -109,8 +114,7 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
                             ": Is a directory\n");
   EXPECT_TRUE(fs::exists(blocked / "tones.csv"));
 
-  // --timing adds two lines on stdout. In this test rather than its own: recorders
-  // running side by side would share the scratch files beside the binary.
+  // --timing adds two lines on stdout.
   const fs::path printed = folder_ / "stdout";
   const Outcome timed =
       Run("--frames 2 --timing --out " + (folder_ / "timed").string() + " >" + printed.string());
@@ -121,7 +125,7 @@ TEST_F(RecordBinaryTest, RecordsFramesTonesAndSoundAndLeavesNoScratchFiles) {
           "start-up to first frame: [0-9]+\\.[0-9]{2} ms\npeak memory: [0-9]+\\.[0-9] MB\n"));
 
   for (const char* scratch : {"back.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"})
-    EXPECT_FALSE(fs::exists(kRecorder.parent_path() / scratch)) << scratch;
+    EXPECT_FALSE(fs::exists(program_.path() / scratch)) << scratch;
 }
 
 }  // namespace
