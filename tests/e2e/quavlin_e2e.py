@@ -316,9 +316,11 @@ def run_with_message_box(binary, folder, work):
                 WINDOW_TIMEOUT_S, "without showing a message box (SDL's box on X11 needs "
                 "the core fonts of xfonts-base)")
             check(boxes, "no message box titled Quavlin appeared")
-            check(display.windows("Quavlin") == boxes,
-                  f"the full-screen window is still there beside the box: "
-                  f"{display.windows('Quavlin')}")
+            # By size, not by the whole list: the box may still be on its way to the
+            # middle of the screen.
+            windows = display.windows("Quavlin")
+            check(not [window for window in windows if window[1][:2] == display.size],
+                  f"the full-screen window is still there beside the box: {windows}")
             reports = error_reports(program.stderr())
             check(len(reports) == 1 and "'75'" in reports[0],
                   f"before the box, stderr holds not one error 75:\n{program.stderr()}")
