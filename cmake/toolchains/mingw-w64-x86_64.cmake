@@ -36,8 +36,11 @@ find_program(QUAVLIN_WINE wine)
 if(QUAVLIN_WINE)
   # Kept in the cache, where scripts/lib/windows.sh and the native build's tests of this
   # build's programs read it. Without wine's offers to install its own .NET and browser
-  # engine.
+  # engine. wine's server leaves a folder of its own in the temporary folder: in the
+  # build's, so that nothing is left outside it.
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
-      WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${QUAVLIN_WINE}
+      TMPDIR=${CMAKE_BINARY_DIR}/wine-temporary WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+      ${QUAVLIN_WINE}
       CACHE STRING "How this machine runs the build's programs: wine, with a prefix of the build's own")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/wine-temporary)
 endif()

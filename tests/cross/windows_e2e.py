@@ -77,8 +77,10 @@ class Wine:
         return env
 
     def close(self):
-        """Ends the prefix's wine server and whatever still runs in it."""
-        env = dict(os.environ, WINEPREFIX=self.prefix)
+        """Ends the prefix's wine server and whatever still runs in it: found, as wine
+        finds it, by the prefix and the temporary folder that the command sets."""
+        settings = dict(part.split("=", 1) for part in self.command[1:] if "=" in part)
+        env = dict(os.environ, **settings)
         subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
 
