@@ -25,8 +25,8 @@ import demo_case
 from harness import sound_server
 from harness.checks import check
 from harness.display import VirtualDisplay
-from harness.tones import SAMPLE_RATE, tones_played
-from quavlin_e2e import FIRST_TONES_HZ, Program, check_first_tones, end_with_escape
+from harness.tones import SAMPLE_RATE, TONE_GAP_SAMPLES, tones_played
+from quavlin_e2e import FIRST_TONES_HZ, Program, end_with_escape
 
 NEEDS = (*VirtualDisplay.NEEDS, *sound_server.SoundServer.NEEDS)
 SCREEN = (1024, 768)
@@ -38,6 +38,13 @@ TONES_TIMEOUT_S = 30.0
 # through the silence is seen at every look.
 MOST_OF_THE_TIME = 0.5
 TONE_SAMPLES = SAMPLE_RATE * 50 // 1000
+# A server starved for a few milliseconds inside a tone (a busy machine) leaves a short
+# silence in it, which lengthens the tone by that much and lowers its measured pitch; a
+# silence of TONE_GAP_SAMPLES or more splits it, and both halves are then cut short.
+# What this case holds the demo to is that each tone reaches the server whole and in
+# order; their exact pitch and length are held by the cases on SDL's disk driver.
+CUT_SHORT = TONE_SAMPLES - SAMPLE_RATE // 1000
+RUN_ON = TONE_SAMPLES + TONE_GAP_SAMPLES
 
 
 def run(binary, work):
@@ -59,8 +66,10 @@ def run(binary, work):
             check("Run-time error" not in program.stderr(),
                   f"an error was reported:\n{program.stderr()}")
         heard = tones_played(server.heard)
-        check_first_tones(heard)
-        cut = [tone for tone in heard if abs(tone.length - TONE_SAMPLES) > SAMPLE_RATE // 1000]
+        nearest = [min(FIRST_TONES_HZ, key=lambda hz: abs(hz - tone.hz)) for tone in heard]
+        check(tuple(nearest[:len(FIRST_TONES_HZ)]) == tuple(FIRST_TONES_HZ),
+              f"the first tones heard are not {FIRST_TONES_HZ} Hz: {heard}")
+        cut = [tone for tone in heard if not CUT_SHORT <= tone.length <= RUN_ON]
         check(not cut, f"tones cut short or run on: {cut} of {heard}")
     silent = looks.count(0) / len(looks)
     print(f"{len(looks)} looks at the server in {WATCHED_S:.0f} s: no stream of the demo's "
