@@ -2,19 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace dx7::memory {
 namespace {
-
-using Columns = HeldPicture::Columns;
-
-// The columns from the first of either run to the last; an empty run adds none.
-Columns Hull(const Columns& a, const Columns& b) {
-  if (a.first == a.second) return b;
-  if (b.first == b.second) return a;
-  return {std::min(a.first, b.first), std::max(a.second, b.second)};
-}
 
 int64_t Area(const RECT& r) { return int64_t{r.right - r.left} * int64_t{r.bottom - r.top}; }
 
@@ -54,7 +44,7 @@ bool FindChangedBands(const HeldPicture& before, const HeldPicture& now, std::ve
   if (!now.HoldsTheSame(before)) return false;
   // A band per run of rows whose written pixels span the same columns.
   for (int32_t y = 0; y < now.height(); ++y) {
-    const auto [begin, end] = Hull(before.Written(y), now.Written(y));
+    const auto [begin, end] = HeldPicture::Hull(before.Written(y), now.Written(y));
     if (begin == end) continue;
     RECT* const last = bands.empty() ? nullptr : &bands.back();
     if (last != nullptr && last->bottom == y && last->left == begin && last->right == end)

@@ -18,6 +18,12 @@ class HeldPicture {
   // A row's columns [first, second) from the first pixel written to the last; empty
   // (first == second) where none was.
   using Columns = std::pair<int32_t, int32_t>;
+  // The columns from the first of either run to the last; an empty run adds none.
+  static Columns Hull(const Columns& a, const Columns& b) {
+    if (a.first == a.second) return b;
+    if (b.first == b.second) return a;
+    return {std::min(a.first, b.first), std::max(a.second, b.second)};
+  }
 
   // The memory now holds, in every one of its width x height pixels, the picture that
   // `owner` knows as `version`.
@@ -50,9 +56,7 @@ class HeldPicture {
     changed_.Flag(x_begin, x_end, y_begin, y_end);
     for (int32_t y = y_begin; y < y_end; ++y) {
       Columns& row = written_[static_cast<size_t>(y)];
-      row = row.first == row.second
-                ? Columns{x_begin, x_end}
-                : Columns{std::min(row.first, x_begin), std::max(row.second, x_end)};
+      row = Hull(row, {x_begin, x_end});
     }
   }
 
