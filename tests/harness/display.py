@@ -1,6 +1,8 @@
 """A virtual X display of the test's own (Xvfb) and what the tests do on it: find
 windows, give the focus and press keys."""
 
+import contextlib
+import fcntl
 import os
 import re
 import select
@@ -12,6 +14,22 @@ from harness.processes import read_file, stop
 
 # Generous for a loaded two-core machine; nothing here measures speed.
 START_TIMEOUT_S = 20.0
+# Where X servers keep their display numbers' locks, whatever TMPDIR says.
+X_LOCK_FOLDER = "/tmp"
+
+
+@contextlib.contextmanager
+def display_numbers_held():
+    """The suite's X servers start and stop one at a time. A server that stops unlinks
+    its socket after it has given up its number's lock: one starting meanwhile on that
+    number binds a fresh socket, answers once, and is then cut off by the old server's
+    cleanup. The lock is on the lock files' folder, so it leaves nothing behind."""
+    folder = os.open(X_LOCK_FOLDER, os.O_RDONLY)
+    try:
+        fcntl.flock(folder, fcntl.LOCK_EX)
+        yield
+    finally:
+        os.close(folder)
 
 
 class VirtualDisplay:
@@ -21,21 +39,21 @@ class VirtualDisplay:
     # The programs it runs, as harness.needs knows them.
     NEEDS = ("Xvfb", "xwininfo", "xdotool", "xmessage")
 
-    # Xvfb servers that start while others stop can meet on one display number: the
-    # new one takes a number whose lock the old one has just given up while the old
-    # one's socket still stands, and then serves nobody. A server that does not answer
-    # is replaced by a fresh one, which takes another number.
+    # X servers outside the suite can still stop while one of ours starts, on the number
+    # it takes: a server that does not answer is replaced by a fresh one, which takes
+    # another number.
     ATTEMPTS = 5
 
     def __init__(self, size, log_path, depth=24):
         self.size = size
         self.log_path = log_path
-        for _ in range(self.ATTEMPTS):
-            self.name = ":" + self._start(size, depth)
-            self.env = {**os.environ, "DISPLAY": self.name}
-            if self._answers():
-                return
-            stop(self.xvfb)
+        with display_numbers_held():
+            for _ in range(self.ATTEMPTS):
+                self.name = ":" + self._start(size, depth)
+                self.env = {**os.environ, "DISPLAY": self.name}
+                if self._answers():
+                    return
+                stop(self.xvfb)
         raise Failure(f"no Xvfb answered in {self.ATTEMPTS} starts:\n" + read_file(log_path))
 
     def _answers(self):
@@ -84,7 +102,8 @@ class VirtualDisplay:
         return self
 
     def __exit__(self, *_):
-        stop(self.xvfb)
+        with display_numbers_held():
+            stop(self.xvfb)
 
     def run(self, *command, timeout=START_TIMEOUT_S):
         return subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
