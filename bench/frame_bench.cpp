@@ -1,11 +1,13 @@
 // The whole frame as the program runs it, headless: its clear, background copy, cube
 // and flip over a run of frames that tumble, bounce off all four sides and reach past
 // the screen's edges. Beside it the roofline, plain fills of the bytes every frame must
-// write, timed in the same run so that their ratio is printed with them.
+// write, timed in the same run so that their ratio is printed with them; and the frame
+// after a pause, as the live demo draws it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/dx7/ddraw/stretch.h"
@@ -82,6 +84,33 @@ BENCHMARK(BM_WholeFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// The same frames with a pause after each, as the live demo draws them at 60 a second:
+// by the next frame, other work has taken the frame's memory out of the caches. The
+// time is the frame's alone, from the end of the pause to the next present.
+void BM_PacedFrame(benchmark::State& state) {
+  constexpr auto kPause = std::chrono::microseconds(15000);
+  constexpr int kFrames = 200;
+  support::TempFolder folder;
+  for (auto _ : state) {
+    double drawing = 0;
+    Clock::time_point resumed;
+    const int status =
+        headless_program::RunProgram(folder.path(), kFrames, [&](int number, const host::Frame&) {
+          if (number > 1) drawing += std::chrono::duration<double>(Clock::now() - resumed).count();
+          std::this_thread::sleep_for(kPause);
+          resumed = Clock::now();
+        });
+    if (status != 0) state.SkipWithError("the program failed");
+    state.SetIterationTime(drawing / (kFrames - 1));
+  }
+}
+BENCHMARK(BM_PacedFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 

@@ -1,5 +1,6 @@
 #include "platform/dx7/device/rgb_device.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -58,6 +59,18 @@ bool IsInside(const D3DRECT& r, const memory::SurfaceMemory& memory) {
 
 void ClearAreas(memory::SurfaceMemory& memory, std::span<const D3DRECT> areas, uint16_t value) {
   for (const D3DRECT& r : areas) memory.Fill(RECT{r.x1, r.y1, r.x2, r.y2}, value);
+}
+
+// A texture is sampled in an order that no prefetcher follows, and at the display's
+// pace other work takes it out of the caches between frames: each sample then waits for
+// memory. Fetched in one sweep first, the paced frame costs a fifth less
+// (bench/NOTES.md). Worth it for a triangle that covers a quarter of its texture or more
+// and whose samples may reach a quarter of its lines of the cache, at two lines a pixel.
+// (Both areas are doubled.)
+bool SamplesMuchOf(const TriangleSetup& tri, const memory::TiledLayout& tiled) {
+  constexpr double kTexelsPerLine = 64.0 / sizeof(uint16_t);
+  const double lines = static_cast<double>(tiled.texel_count) / kTexelsPerLine;
+  return tri.area_texture >= 0.5 && std::fabs(tri.area_pixels) >= lines / 4;
 }
 
 }  // namespace
@@ -240,8 +253,10 @@ void RgbDevice::DrawScreenTriangle(const DrawContext& draw, const ClipVertex& a,
   span.key = key;
   const SpanFunction shade =
       general_span_ ? GeneralSpanFunction() : SelectSpanFunction(key, vector_width_);
-  if (kHasVectorKernel && !general_span_ && key == kVectorKey)
+  if (kHasVectorKernel && !general_span_ && key == kVectorKey) {
     span.texture.tiled = tiled_textures_.Of(draw.texture_version, draw.texture);
+    if (SamplesMuchOf(tri, span.texture.tiled)) memory::FetchIntoCache(span.texture.tiled);
+  }
   span_rows_.clear();
   Rasterize(tri, [&](int32_t y, int32_t x_begin, int32_t x_end) {
     uint16_t* const depth_row =

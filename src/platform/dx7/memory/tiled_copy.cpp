@@ -15,6 +15,12 @@ int32_t Log2(int32_t size) { return std::bit_width(static_cast<uint32_t>(size)) 
 
 }  // namespace
 
+void FetchIntoCache(const TiledLayout& layout) {
+  constexpr size_t kTexelsPerLine = 64 / sizeof(uint16_t);
+  for (size_t i = 0; i < layout.texel_count; i += kTexelsPerLine)
+    __builtin_prefetch(layout.texels + i);
+}
+
 bool TiledCopy::Build(const ConstPixelView& pixels) {
   if (!IsTileable(pixels.width) || !IsTileable(pixels.height)) return false;
   TiledLayout& l = layout_;
@@ -26,7 +32,8 @@ bool TiledCopy::Build(const ConstPixelView& pixels) {
   l.tile_size = l.tile_pitch * (tile_height + 1);
   const size_t tiles = (static_cast<size_t>(pixels.width) >> l.shift_x) *
                        (static_cast<size_t>(pixels.height) >> l.shift_y);
-  texels_.resize(tiles * static_cast<size_t>(l.tile_size));
+  l.texel_count = tiles * static_cast<size_t>(l.tile_size);
+  texels_.resize(l.texel_count);
   l.texels = texels_.data();
 
   // Each tile row: tile_width texels from the source row, then the one after them.

@@ -15,6 +15,10 @@
 
 namespace dx7::memory {
 
+// Asks for all of a tiled copy's texels to be brought into the cache, in one sweep of
+// its memory, before they are sampled; returns before they are there.
+void FetchIntoCache(const TiledLayout& layout);
+
 class TiledCopy {
  public:
   // Widest and tallest tile; a smaller surface is one tile across or down.

@@ -5,6 +5,7 @@
 // record, so that the vector kernels may take it without any shared inline code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dx7::memory {
@@ -13,6 +14,7 @@ struct TiledLayout {
   const uint16_t* texels = nullptr;
   int32_t shift_x = 0, shift_y = 0, tiles_across_shift = 0;
   int32_t tile_pitch = 0, tile_size = 0;
+  size_t texel_count = 0;  // all the tiles'
 };
 
 }  // namespace dx7::memory
