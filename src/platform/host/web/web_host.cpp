@@ -1,7 +1,9 @@
 #include "platform/host/web/web_host.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <system_error>
 
 #include "platform/host/tone.h"
@@ -15,7 +17,8 @@ extern "C" {
 void quavlin_web_wait_for_start();
 void quavlin_web_finish(int failed);
 int quavlin_web_take_display(int width, int height);
-void quavlin_web_present(const uint32_t* rgba, int width, int height);
+void quavlin_web_present(const uint32_t* rgba, int width, int height, int changed_x, int changed_y,
+                         int changed_width, int changed_height);
 void quavlin_web_give_back_display();
 int quavlin_web_take_end_request();
 void quavlin_web_play_tone(const int16_t* samples, int count, int sample_rate, int ms);
@@ -118,17 +121,33 @@ bool WebHost::TakeDisplay(int width, int height) {
   width_ = width;
   height_ = height;
   rgba_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  whole_canvas_owed_ = true;
   last_error_.clear();
   return true;
 }
 
 void WebHost::Present(const Frame& frame) {
   if (frame.pixels == nullptr || frame.width != width_ || frame.height != height_) return;
-  for (int y = 0; y < frame.height; ++y) {
-    ToCanvas(frame.pixels + y * frame.pitch, frame.width,
-             rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width));
+  // The canvas keeps the frame presented before, so only what changed since is widened,
+  // and only the box around it is put into the canvas: once, as every frame is.
+  const PixelRect whole{0, 0, width_, height_};
+  std::span<const PixelRect> parts(&whole, 1);
+  if (frame.changed && !whole_canvas_owed_) parts = *frame.changed;
+  whole_canvas_owed_ = false;
+  int left = width_, top = height_, right = 0, bottom = 0;
+  for (const PixelRect& part : parts) {
+    for (int y = part.y; y < part.y + part.height; ++y) {
+      ToCanvas(frame.pixels + y * frame.pitch + part.x, part.width,
+               rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                   static_cast<size_t>(part.x));
+    }
+    left = std::min(left, part.x);
+    top = std::min(top, part.y);
+    right = std::max(right, part.x + part.width);
+    bottom = std::max(bottom, part.y + part.height);
   }
-  quavlin_web_present(rgba_.data(), width_, height_);
+  quavlin_web_present(rgba_.data(), width_, height_, left, top, std::max(0, right - left),
+                      std::max(0, bottom - top));
 }
 
 void WebHost::GiveBackDisplay() {

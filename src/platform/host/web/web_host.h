@@ -68,6 +68,8 @@ class WebHost : public Host {
   int height_ = 0;
   // The frame as the canvas takes it: 8-bit R, G, B, A in memory order.
   std::vector<uint32_t> rgba_;
+  // A display just taken holds none of the program's frames yet.
+  bool whole_canvas_owed_ = true;
   std::optional<std::filesystem::path> program_folder_;
   std::string last_error_;
 };

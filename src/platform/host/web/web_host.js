@@ -137,12 +137,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // The frame goes into the canvas at once, and the program goes on at the next
-  // animation frame: one frame per refresh of the display, as with vertical sync.
+  // animation frame: one frame per refresh of the display, as with vertical sync. Only
+  // the changed box is put into the canvas, whose rest shows the frame already.
   quavlin_web_present__deps: ['$QuavlinPage'],
-  quavlin_web_present: function(rgba, width, height) {
+  quavlin_web_present: function(rgba, width, height, changedX, changedY, changedWidth,
+                                changedHeight) {
     return Asyncify.handleSleep(function(wakeUp) {
       var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-      QuavlinPage.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+      QuavlinPage.context2d.putImageData(new ImageData(pixels, width, height), 0, 0, changedX,
+                                         changedY, changedWidth, changedHeight);
       requestAnimationFrame(function() { wakeUp(); });
     });
   },
