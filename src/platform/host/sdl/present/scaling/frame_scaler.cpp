@@ -129,39 +129,37 @@ std::span<const PixelRect> FrameScaler::Scale(const Frame& frame, const ScaleTar
 PixelRect FrameScaler::ScaleRegion(const Frame& frame, const ScaleTarget& target,
                                    const PixelRect& place, const PixelRect& region) {
   if (region.width <= 0 || region.height <= 0) return {};
-  const auto Samples = [&](int32_t first, int32_t second, uint32_t weight, int begin, int end) {
-    // A second sample that weighs nothing does not count.
-    return (first < end && first >= begin) || (weight != 0 && second < end && second >= begin);
-  };
   // The taps only move forward along each axis, so the pixels that sample the changed
-  // rectangle lie in one run of columns and one of rows.
-  column_first_ = 0;
-  column_end_ = 0;
-  for (int x = 0; x < place.width; ++x) {
-    const ColumnTap& tap = columns_[x];
-    const auto index = static_cast<int32_t>(tap.index);
-    if (!Samples(index, index + 1, tap.weight, region.x, region.x + region.width)) continue;
-    if (column_end_ == 0) column_first_ = x;
-    column_end_ = x + 1;
-  }
-  int row_first = 0, row_end = 0;
-  for (int y = 0; y < place.height; ++y) {
-    const RowTap& tap = rows_[y];
-    if (!Samples(tap.first, tap.second, tap.weight, region.y, region.y + region.height)) continue;
-    if (row_end == 0) row_first = y;
-    row_end = y + 1;
-  }
-  if (column_end_ == 0 || row_end == 0) return {};
+  // rectangle lie in one run of columns and one of rows: from the first whose last sample
+  // reaches the rectangle to the first whose first sample lies past it. A second sample
+  // that weighs nothing does not count.
+  const auto Run = [](const auto& taps, int count, int begin, int end, auto first, auto last) {
+    const auto taps_end = taps.begin() + count;
+    const auto from = std::partition_point(taps.begin(), taps_end,
+                                           [&](const auto& tap) { return last(tap) < begin; });
+    const auto to =
+        std::partition_point(from, taps_end, [&](const auto& tap) { return first(tap) < end; });
+    return std::pair{static_cast<int>(from - taps.begin()), static_cast<int>(to - taps.begin())};
+  };
+  auto [column_first, column_end] = Run(
+      columns_, place.width, region.x, region.x + region.width,
+      [](const ColumnTap& tap) { return static_cast<int32_t>(tap.index); },
+      [](const ColumnTap& tap) { return static_cast<int32_t>(tap.index + (tap.weight != 0)); });
+  const auto [row_first, row_end] = Run(
+      rows_, place.height, region.y, region.y + region.height,
+      [](const RowTap& tap) { return tap.first; },
+      [](const RowTap& tap) { return tap.weight != 0 ? tap.second : tap.first; });
+  if (column_first == column_end || row_first == row_end) return {};
   // The vector loops take the columns four at a time from the first of the place.
-  column_first_ -= column_first_ % 4;
-  source_first_ = static_cast<int>(columns_[column_first_].index);
-  source_end_ = std::min(static_cast<int>(columns_[column_end_ - 1].index) + 2, frame.width);
+  column_first -= column_first % 4;
+  source_first_ = static_cast<int>(columns_[column_first].index);
+  source_end_ = std::min(static_cast<int>(columns_[column_end - 1].index) + 2, frame.width);
 
   // A new frame, or other columns: nothing widened so far holds what they need.
   widened_row_[0] = widened_row_[1] = -1;
-  const int count = column_end_ - column_first_;
+  const int count = column_end - column_first;
   const int bytes = target.layout.bytes;
-  const ColumnQuad* quads = quads_.empty() ? nullptr : quads_.data() + column_first_ / 4;
+  const ColumnQuad* quads = quads_.empty() ? nullptr : quads_.data() + column_first / 4;
   for (int y = row_first; y < row_end; ++y) {
     const RowTap& tap = rows_[y];
     const uint32_t* mixed = widened_[Widened(frame, tap.first, tap.second)].data();
@@ -172,12 +170,12 @@ PixelRect FrameScaler::ScaleRegion(const Frame& frame, const ScaleTarget& target
       if (source_end_ == frame.width) mixed_[source_end_] = mixed_[source_end_ - 1];
       mixed = mixed_.data();
     }
-    unsigned char* out = RowOf(target, place.y + y) + (place.x + column_first_) * bytes;
+    unsigned char* out = RowOf(target, place.y + y) + (place.x + column_first) * bytes;
     uint32_t* lanes = bytes_as_lanes_ ? reinterpret_cast<uint32_t*>(out) : lanes_.data();
-    kernels_.filter_across(mixed, columns_.data() + column_first_, quads, count, lanes);
+    kernels_.filter_across(mixed, columns_.data() + column_first, quads, count, lanes);
     if (!bytes_as_lanes_) WriteRow(lanes, count, out);
   }
-  return {place.x + column_first_, place.y + row_first, count, row_end - row_first};
+  return {place.x + column_first, place.y + row_first, count, row_end - row_first};
 }
 
 void FrameScaler::FillOutside(const ScaleTarget& target, const PixelRect& place) {

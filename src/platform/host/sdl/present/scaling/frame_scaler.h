@@ -89,9 +89,7 @@ class FrameScaler {
   std::vector<uint32_t> widened_[2];
   int32_t widened_row_[2] = {-1, -1};
   std::vector<uint32_t> mixed_;
-  // The destination columns being written, [first, end), and the source columns they
-  // sample.
-  int column_first_ = 0, column_end_ = 0;
+  // The source columns [first, end) that the columns being written sample.
   int source_first_ = 0, source_end_ = 0;
   std::vector<uint32_t> lanes_;
   std::vector<PixelRect> written_;
