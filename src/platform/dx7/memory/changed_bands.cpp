@@ -1,7 +1,9 @@
 #include "platform/dx7/memory/changed_bands.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace dx7::memory {
 namespace {
@@ -14,27 +16,75 @@ RECT Joined(const RECT& upper, const RECT& lower) {
           lower.bottom};
 }
 
-// What joining band i to the one below it adds to the area covered.
-int64_t JoiningCost(const std::vector<RECT>& bands, size_t i) {
-  return Area(Joined(bands[i], bands[i + 1])) - Area(bands[i]) - Area(bands[i + 1]);
+// What joining `upper` to `lower`, the band below it, adds to the area covered.
+int64_t JoiningCost(const RECT& upper, const RECT& lower) {
+  return Area(Joined(upper, lower)) - Area(upper) - Area(lower);
 }
 
-// Joins neighbouring bands, each time the two that add the least, until few are left.
-// The costs are kept, and only a join's neighbours are costed again: a frame's rows give
-// some hundreds of bands.
+// The least of a row of costs, the first among equals, kept as a tournament: each node
+// of a binary tree over the costs holds the winner of its two children. A change costs
+// the tree's height, and the winner is at the root.
+class LeastCost {
+ public:
+  static constexpr int64_t kNever = INT64_MAX;
+
+  explicit LeastCost(std::vector<int64_t> costs)
+      : width_(std::bit_ceil(costs.size())), costs_(std::move(costs)), winners_(2 * width_) {
+    costs_.resize(width_, kNever);
+    for (size_t i = 0; i < width_; ++i) winners_[width_ + i] = i;
+    for (size_t node = width_ - 1; node >= 1; --node) winners_[node] = Winner(node);
+  }
+
+  size_t Least() const { return winners_[1]; }
+
+  void Set(size_t i, int64_t cost) {
+    costs_[i] = cost;
+    for (size_t node = (width_ + i) / 2; node >= 1; node /= 2) winners_[node] = Winner(node);
+  }
+
+ private:
+  size_t Winner(size_t node) const {
+    const size_t left = winners_[2 * node], right = winners_[2 * node + 1];
+    return costs_[right] < costs_[left] ? right : left;
+  }
+
+  size_t width_;
+  std::vector<int64_t> costs_;
+  std::vector<size_t> winners_;
+};
+
+// Joins neighbouring bands, each time the two that add the least (the upper first among
+// equals), until few are left. A frame's rows give some hundreds of bands, so only a
+// join's neighbours are costed again, and the least is kept as the costs change.
 void JoinDownTo(std::vector<RECT>& bands, size_t most) {
   if (bands.size() <= most) return;
-  std::vector<int64_t> costs(bands.size() - 1);  // of joining band i to band i + 1
-  for (size_t i = 0; i < costs.size(); ++i) costs[i] = JoiningCost(bands, i);
-  while (bands.size() > most) {
-    const auto cheapest = std::min_element(costs.begin(), costs.end()) - costs.begin();
-    const auto i = static_cast<size_t>(cheapest);
-    bands[i] = Joined(bands[i], bands[i + 1]);
-    bands.erase(bands.begin() + cheapest + 1);
-    costs.erase(costs.begin() + cheapest);
-    if (i < costs.size()) costs[i] = JoiningCost(bands, i);
-    if (i > 0) costs[i - 1] = JoiningCost(bands, i - 1);
+  const size_t count = bands.size();
+  constexpr size_t kNone = SIZE_MAX;
+  // The bands still standing, as a list; the cost at i is of joining band i to the next.
+  std::vector<size_t> next(count), previous(count);
+  std::vector<int64_t> costs(count, LeastCost::kNever);
+  for (size_t i = 0; i < count; ++i) {
+    next[i] = i + 1 < count ? i + 1 : kNone;
+    previous[i] = i > 0 ? i - 1 : kNone;
+    if (i + 1 < count) costs[i] = JoiningCost(bands[i], bands[i + 1]);
   }
+  LeastCost joins(std::move(costs));
+  for (size_t left = count; left > most; --left) {
+    const size_t upper = joins.Least();
+    const size_t lower = next[upper];
+    bands[upper] = Joined(bands[upper], bands[lower]);
+    joins.Set(lower, LeastCost::kNever);
+    next[upper] = next[lower];
+    if (next[upper] != kNone) previous[next[upper]] = upper;
+    joins.Set(upper, next[upper] != kNone ? JoiningCost(bands[upper], bands[next[upper]])
+                                          : LeastCost::kNever);
+    if (previous[upper] != kNone)
+      joins.Set(previous[upper], JoiningCost(bands[previous[upper]], bands[upper]));
+  }
+  // The first band is always an upper one, and stands.
+  size_t kept = 0;
+  for (size_t i = 0; i != kNone; i = next[i]) bands[kept++] = bands[i];
+  bands.resize(kept);
 }
 
 }  // namespace
