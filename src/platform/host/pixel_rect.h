@@ -2,6 +2,8 @@
 // that changed.
 #pragma once
 
+#include <algorithm>
+
 namespace host {
 
 struct PixelRect {
@@ -12,5 +14,16 @@ struct PixelRect {
 
   bool operator==(const PixelRect&) const = default;
 };
+
+// The least rectangle around both; an empty one adds nothing.
+inline PixelRect Enclosing(const PixelRect& a, const PixelRect& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
 
 }  // namespace host

@@ -1,6 +1,5 @@
 #include "platform/host/web/web_host.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -134,20 +133,16 @@ void WebHost::Present(const Frame& frame) {
   std::span<const PixelRect> parts(&whole, 1);
   if (frame.changed && !whole_canvas_owed_) parts = *frame.changed;
   whole_canvas_owed_ = false;
-  int left = width_, top = height_, right = 0, bottom = 0;
+  PixelRect box;
   for (const PixelRect& part : parts) {
     for (int y = part.y; y < part.y + part.height; ++y) {
       ToCanvas(frame.pixels + y * frame.pitch + part.x, part.width,
                rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
                    static_cast<size_t>(part.x));
     }
-    left = std::min(left, part.x);
-    top = std::min(top, part.y);
-    right = std::max(right, part.x + part.width);
-    bottom = std::max(bottom, part.y + part.height);
+    box = Enclosing(box, part);
   }
-  quavlin_web_present(rgba_.data(), width_, height_, left, top, std::max(0, right - left),
-                      std::max(0, bottom - top));
+  quavlin_web_present(rgba_.data(), width_, height_, box.x, box.y, box.width, box.height);
 }
 
 void WebHost::GiveBackDisplay() {

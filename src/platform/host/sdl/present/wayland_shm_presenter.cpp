@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -54,16 +53,6 @@ wl_shm* BindShm(wl_display* display, wl_event_queue* queue) {
     shm = nullptr;
   }
   return shm;
-}
-
-PixelRect Enclosing(const PixelRect& a, const PixelRect& b) {
-  if (a.width <= 0 || a.height <= 0) return b;
-  if (b.width <= 0 || b.height <= 0) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
