@@ -68,8 +68,7 @@ void ClearAreas(memory::SurfaceMemory& memory, std::span<const D3DRECT> areas, u
 // and whose samples may reach a quarter of its lines of the cache, at two lines a pixel.
 // (Both areas are doubled.)
 bool SamplesMuchOf(const TriangleSetup& tri, const memory::TiledLayout& tiled) {
-  constexpr double kTexelsPerLine = 64.0 / sizeof(uint16_t);
-  const double lines = static_cast<double>(tiled.texel_count) / kTexelsPerLine;
+  const double lines = static_cast<double>(tiled.texel_count) / memory::kTexelsPerCacheLine;
   return tri.area_texture >= 0.5 && std::fabs(tri.area_pixels) >= lines / 4;
 }
 

@@ -16,8 +16,7 @@ int32_t Log2(int32_t size) { return std::bit_width(static_cast<uint32_t>(size)) 
 }  // namespace
 
 void FetchIntoCache(const TiledLayout& layout) {
-  constexpr size_t kTexelsPerLine = 64 / sizeof(uint16_t);
-  for (size_t i = 0; i < layout.texel_count; i += kTexelsPerLine)
+  for (size_t i = 0; i < layout.texel_count; i += kTexelsPerCacheLine)
     __builtin_prefetch(layout.texels + i);
 }
 

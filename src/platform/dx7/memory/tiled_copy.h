@@ -7,6 +7,7 @@
 // and the one below is a tile row further.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,9 @@
 namespace dx7::memory {
 
 // Asks for all of a tiled copy's texels to be brought into the cache, in one sweep of
-// its memory, before they are sampled; returns before they are there.
+// its memory, before they are sampled; returns before they are there. The sweep asks
+// once for each line of the cache, which holds this many texels.
+constexpr size_t kTexelsPerCacheLine = 64 / sizeof(uint16_t);
 void FetchIntoCache(const TiledLayout& layout);
 
 class TiledCopy {
