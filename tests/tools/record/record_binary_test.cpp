@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,14 +31,7 @@ std::string ReadAll(const fs::path& path) {
 
 class RecordBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quavlin-recorder-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    recorder_ = program_.path() / "quavlin-record";
-    fs::copy_file(QUAVLIN_RECORD_BINARY, recorder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { fs::copy_file(QUAVLIN_RECORD_BINARY, recorder_); }
 
   // In the test's own folder, so that a relative --out lands there. The temporary
   // folder's name holds no character the shell would read.
@@ -58,9 +51,10 @@ class RecordBinaryTest : public ::testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  const support::TempFolder work_;
+  const fs::path folder_ = work_.path();
   const support::TempFolder program_;  // the recorder's copy, and its scratch pictures
-  fs::path recorder_;
+  const fs::path recorder_ = program_.path() / "quavlin-record";
 };
 
 TEST_F(RecordBinaryTest, AMalformedCommandLineIsOneUsageLineAndStatus2) {
