@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <grp.h>
 #include <unistd.h>
 #endif
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,15 +128,38 @@ TEST_F(FilesTest, KillFailsWith75OnADirectory) {
   EXPECT_TRUE(fs::is_directory(folder_ / "back.jpg"));
 }
 
+#ifndef _WIN32
+// Root deletes from a folder it cannot write, so under root the deletion is tried as
+// nobody: in a child of the test, over a folder and a file given to nobody.
+void BecomeNobodyIfRoot(const fs::path& folder, const fs::path& file) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() != 0) return;
+  if (::chown(folder.c_str(), kNobody, kNobody) != 0 ||
+      ::chown(file.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+      ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+    std::_Exit(2);
+  }
+}
+#endif
+
 TEST_F(FilesTest, KillFailsWith75InAFolderItCannotWrite) {
 #ifdef _WIN32
   GTEST_SKIP() << "a Windows folder's read-only attribute does not keep its files";
 #else
-  if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only folder";
-#endif
-  WriteText(folder_ / "1.jpg", "x");
+  const fs::path file = folder_ / "1.jpg";
+  WriteText(file, "x");
   fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
-  EXPECT_EQ(ErrorNumberOf([&] { app_.Kill(ProgramPath("1.jpg")); }), 75);
+  // The child's status: 75 from the run time; 2 where it could not become nobody, 3
+  // where it does not see the file at all.
+  EXPECT_EXIT(
+      {
+        BecomeNobodyIfRoot(folder_, file);
+        if (!fs::exists(file)) std::_Exit(3);
+        std::_Exit(ErrorNumberOf([&] { app_.Kill(ProgramPath("1.jpg")); }));
+      },
+      testing::ExitedWithCode(75), "");
+  EXPECT_TRUE(fs::exists(file));
+#endif
 }
 
 // The pictures the program saved and did not delete go when the run does, on every
