@@ -60,7 +60,7 @@ from harness.display import VirtualDisplay
 from harness.environment import preloaded, program_environment
 from harness.images import Picture
 from harness.processes import Session, stop
-from harness.tones import SAMPLE_RATE, tones_played
+from harness.tones import SAMPLE_RATE, DiskAudio, tones_played
 from pictures import BackgroundRange, background, cube_rectangle, differing_bounds
 
 # What a case on a display runs besides the binaries; PIL grabs the screen.
@@ -137,12 +137,23 @@ class Program(Session):
     def __init__(self, binary, folder, work, display, message_box=False, settings=None,
                  arguments=()):
         self.audio = os.path.join(work, "audio.raw")
+        self.disk_audio = DiskAudio(self.audio)
         env = program_environment(display.name, message_box)
         env["SDL_AUDIODRIVER"] = "disk"
-        env["SDL_DISKAUDIOFILE"] = self.audio
+        env["SDL_DISKAUDIOFILE"] = self.disk_audio.fifo
         env.update(settings or {})
-        super().__init__("quavlin", [binary, *arguments], folder, env,
-                         os.path.join(work, "stderr.txt"), END_TIMEOUT_S, display)
+        try:
+            super().__init__("quavlin", [binary, *arguments], folder, env,
+                             os.path.join(work, "stderr.txt"), END_TIMEOUT_S, display)
+        except BaseException:
+            self.disk_audio.close()
+            raise
+
+    def __exit__(self, *details):
+        try:
+            super().__exit__(*details)
+        finally:
+            self.disk_audio.close()
 
 
 def check_window_place(display, program, case):

@@ -2,6 +2,8 @@
 
 import array
 import os
+import threading
+import time
 
 # What the host opens SDL's disk driver with: 48 kHz mono 16-bit, native byte order.
 SAMPLE_RATE = 48000
@@ -58,3 +60,51 @@ def frequency(samples):
 def tones_played(path):
     """Each tone of the file, in the order played; a tone still being written is left out."""
     return [Tone(samples) for samples in split_tones(read_samples(path))]
+
+
+class DiskAudio:
+    """What SDL's disk driver writes, collected in `path` over the whole run. The player
+    opens the device for each tone and closes it after, and each open of a plain file
+    would start it afresh: the driver writes into a FIFO instead, at `path` + ".fifo",
+    which SDL_DISKAUDIOFILE names. Each time the device has closed, the file gets
+    TONE_GAP_SAMPLES and more of silence, the silence the device's closed time was."""
+
+    POLL_S = 0.005
+    CLOSED_SILENCE = bytes(2 * 2 * TONE_GAP_SAMPLES)
+
+    def __init__(self, path):
+        self.path = path
+        self.fifo = path + ".fifo"
+        os.mkfifo(self.fifo)
+        # Held open for reading all along: the driver's open never waits for a reader,
+        # and its writes never meet a closed pipe. A read returns nothing, not EAGAIN,
+        # where no device has the FIFO open.
+        self.reader = os.open(self.fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._collect, daemon=True)
+        self.thread.start()
+
+    def _collect(self):
+        device_open = False
+        with open(self.path, "wb", buffering=0) as heard:
+            while True:
+                stopping = self.stopping.is_set()
+                try:
+                    data = os.read(self.reader, 65536)
+                except BlockingIOError:
+                    data = None
+                if data:
+                    heard.write(data)
+                    device_open = True
+                    continue
+                if data == b"" and device_open:
+                    heard.write(self.CLOSED_SILENCE)
+                    device_open = False
+                if stopping:
+                    return
+                time.sleep(self.POLL_S)
+
+    def close(self):
+        self.stopping.set()
+        self.thread.join()
+        os.close(self.reader)

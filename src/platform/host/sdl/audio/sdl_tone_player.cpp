@@ -173,7 +173,7 @@ bool SdlTonePlayer::ClosedBy(Clock::time_point deadline) {
 
 void SdlTonePlayer::Rest() {
   closing_.remove_if([](DetachableCall& close) { return close.FinishedBy(Clock::now()); });
-  if (device_ == 0 || !tone_queued_ || disk_driver_ || Clock::now() < SoundHeard() ||
+  if (device_ == 0 || !tone_queued_ || Clock::now() < SoundHeard() ||
       SDL_GetQueuedAudioSize(device_) > 0) {
     return;
   }

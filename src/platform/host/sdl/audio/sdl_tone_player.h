@@ -39,7 +39,6 @@ class SdlTonePlayer {
 
   // Starts closing the device, in the background, once every tone queued on it has
   // played out; the next tone opens it again. Call it often (the host does, each frame).
-  // The disk driver's device stays open: each open starts its file afresh.
   void Rest();
 
   // Lets the last tone play out, closes the device and the audio subsystem, all within
