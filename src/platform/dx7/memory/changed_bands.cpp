@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <utility>
 
 namespace dx7::memory {
 namespace {
@@ -22,35 +21,45 @@ int64_t JoiningCost(const RECT& upper, const RECT& lower) {
 }
 
 // The least of a row of costs, the first among equals, kept as a tournament: each node
-// of a binary tree over the costs holds the winner of its two children. A change costs
-// the tree's height, and the winner is at the root.
+// of a binary tree over the costs holds the winner of its two children, with its cost,
+// so that a match reads the two children alone. A change climbs the tree until a node's
+// winner stays as it was, and the winner is at the root.
 class LeastCost {
  public:
   static constexpr int64_t kNever = INT64_MAX;
 
-  explicit LeastCost(std::vector<int64_t> costs)
-      : width_(std::bit_ceil(costs.size())), costs_(std::move(costs)), winners_(2 * width_) {
-    costs_.resize(width_, kNever);
-    for (size_t i = 0; i < width_; ++i) winners_[width_ + i] = i;
-    for (size_t node = width_ - 1; node >= 1; --node) winners_[node] = Winner(node);
+  explicit LeastCost(const std::vector<int64_t>& costs)
+      : width_(std::bit_ceil(costs.size())), nodes_(2 * width_) {
+    for (size_t i = 0; i < width_; ++i)
+      nodes_[width_ + i] = {i < costs.size() ? costs[i] : kNever, i};
+    for (size_t node = width_ - 1; node >= 1; --node) nodes_[node] = Winner(node);
   }
 
-  size_t Least() const { return winners_[1]; }
+  size_t Least() const { return nodes_[1].index; }
 
   void Set(size_t i, int64_t cost) {
-    costs_[i] = cost;
-    for (size_t node = (width_ + i) / 2; node >= 1; node /= 2) winners_[node] = Winner(node);
+    nodes_[width_ + i].cost = cost;
+    for (size_t node = (width_ + i) / 2; node >= 1; node /= 2) {
+      const Entry winner = Winner(node);
+      if (winner.cost == nodes_[node].cost && winner.index == nodes_[node].index) return;
+      nodes_[node] = winner;
+    }
   }
 
  private:
-  size_t Winner(size_t node) const {
-    const size_t left = winners_[2 * node], right = winners_[2 * node + 1];
-    return costs_[right] < costs_[left] ? right : left;
+  struct Entry {
+    int64_t cost;
+    size_t index;
+  };
+
+  Entry Winner(size_t node) const {
+    const Entry& left = nodes_[2 * node];
+    const Entry& right = nodes_[2 * node + 1];
+    return right.cost < left.cost ? right : left;
   }
 
   size_t width_;
-  std::vector<int64_t> costs_;
-  std::vector<size_t> winners_;
+  std::vector<Entry> nodes_;
 };
 
 // Joins neighbouring bands, each time the two that add the least (the upper first among
@@ -68,7 +77,7 @@ void JoinDownTo(std::vector<RECT>& bands, size_t most) {
     previous[i] = i > 0 ? i - 1 : kNone;
     if (i + 1 < count) costs[i] = JoiningCost(bands[i], bands[i + 1]);
   }
-  LeastCost joins(std::move(costs));
+  LeastCost joins(costs);
   for (size_t left = count; left > most; --left) {
     const size_t upper = joins.Least();
     const size_t lower = next[upper];
