@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/pixels/sample_map.h"
@@ -72,22 +73,23 @@ void FrameScaler::Prepare(const Geometry& geometry) {
   narrow_green_ = narrowing(layout.green);
   narrow_blue_ = narrowing(layout.blue);
 
-  const size_t row_size = static_cast<size_t>(geometry.source_width) + kRowSlack;
-  for (std::vector<uint32_t>& row : widened_) row.resize(row_size);
-  mixed_.resize(row_size);
+  widened_.resize(static_cast<size_t>(geometry.source_width) + kRowSlack);
+  for (std::vector<uint32_t>& row : across_) row.resize(static_cast<size_t>(geometry.place.width));
   lanes_.resize(bytes_as_lanes_ ? 0 : static_cast<size_t>(geometry.place.width));
 }
 
-int FrameScaler::Widened(const Frame& frame, int32_t y, int32_t keep) {
+int FrameScaler::Across(const Frame& frame, int32_t y, int32_t keep) {
   for (int i = 0; i < 2; ++i)
-    if (widened_row_[i] == y) return i;
-  const int victim = widened_row_[0] == keep ? 1 : 0;
-  uint32_t* row = widened_[victim].data();
+    if (across_row_[i] == y) return i;
+  const int victim = across_row_[0] == keep ? 1 : 0;
+  uint32_t* row = widened_.data();
   kernels_.widen(frame.pixels + y * frame.pitch + source_first_, source_end_ - source_first_,
                  order_, row + source_first_);
   // The clamped right edge reads a copy of the last pixel past the end.
   if (source_end_ == frame.width) row[source_end_] = row[source_end_ - 1];
-  widened_row_[victim] = y;
+  kernels_.filter_across(row, columns_.data() + run_.first, run_.quads, run_.count,
+                         across_[victim].data());
+  across_row_[victim] = y;
   return victim;
 }
 
@@ -155,24 +157,25 @@ PixelRect FrameScaler::ScaleRegion(const Frame& frame, const ScaleTarget& target
   source_first_ = static_cast<int>(columns_[column_first].index);
   source_end_ = std::min(static_cast<int>(columns_[column_end - 1].index) + 2, frame.width);
 
-  // A new frame, or other columns: nothing widened so far holds what they need.
-  widened_row_[0] = widened_row_[1] = -1;
+  // A new frame, or other columns: nothing filtered so far holds what they need.
+  across_row_[0] = across_row_[1] = -1;
   const int count = column_end - column_first;
+  run_ = {column_first, count, quads_.empty() ? nullptr : quads_.data() + column_first / 4};
   const int bytes = target.layout.bytes;
-  const ColumnQuad* quads = quads_.empty() ? nullptr : quads_.data() + column_first / 4;
   for (int y = row_first; y < row_end; ++y) {
     const RowTap& tap = rows_[y];
-    const uint32_t* mixed = widened_[Widened(frame, tap.first, tap.second)].data();
-    if (tap.weight != 0) {
-      const uint32_t* lower = widened_[Widened(frame, tap.second, tap.first)].data();
-      kernels_.filter_down(mixed + source_first_, lower + source_first_, tap.weight,
-                           source_end_ - source_first_, mixed_.data() + source_first_);
-      if (source_end_ == frame.width) mixed_[source_end_] = mixed_[source_end_ - 1];
-      mixed = mixed_.data();
-    }
+    const uint32_t* upper = across_[Across(frame, tap.first, tap.second)].data();
     unsigned char* out = RowOf(target, place.y + y) + (place.x + column_first) * bytes;
+    if (tap.weight == 0) {
+      if (bytes_as_lanes_)
+        std::memcpy(out, upper, static_cast<size_t>(count) * sizeof(uint32_t));
+      else
+        WriteRow(upper, count, out);
+      continue;
+    }
+    const uint32_t* lower = across_[Across(frame, tap.second, tap.first)].data();
     uint32_t* lanes = bytes_as_lanes_ ? reinterpret_cast<uint32_t*>(out) : lanes_.data();
-    kernels_.filter_across(mixed, columns_.data() + column_first, quads, count, lanes);
+    kernels_.filter_down(upper, lower, tap.weight, count, lanes);
     if (!bytes_as_lanes_) WriteRow(lanes, count, out);
   }
   return {place.x + column_first, place.y + row_first, count, row_end - row_first};

@@ -4,9 +4,10 @@
 // (platform/pixels/sample_map.h); its weights count in 1/128ths, well below what the
 // eye tells apart.
 //
-// Each destination row mixes its two source rows at the source's width (each source row
-// widened once), and then its pixels across, straight into the screen's row where the
-// screen takes a byte a channel. Where only parts of the frame changed, only the
+// Each source row is widened and mixed across to the destination's width once, and each
+// destination row then mixes its two such rows down, straight into the screen's row
+// where the screen takes a byte a channel: the costlier mix across runs on the fewer
+// rows. Where only parts of the frame changed, only the
 // destination pixels that sample them are written again.
 #pragma once
 
@@ -70,9 +71,9 @@ class FrameScaler {
   // target they fill, empty where none does.
   PixelRect ScaleRegion(const Frame& frame, const ScaleTarget& target, const PixelRect& place,
                         const PixelRect& region);
-  // Source row `y` of `frame`, widened in the columns being written, in one of the two
-  // kept rows; which one.
-  int Widened(const Frame& frame, int32_t y, int32_t keep);
+  // Source row `y` of `frame` mixed across into the columns being written, in one of the
+  // two kept rows (not the one that holds row `keep`); which one.
+  int Across(const Frame& frame, int32_t y, int32_t keep);
   void WriteRow(const uint32_t* lanes, int count, void* out) const;
 
   const RowKernels& kernels_;
@@ -86,11 +87,16 @@ class FrameScaler {
   LaneOrder order_;
   // Per channel, an 8-bit value narrowed to the layout's bits at their place.
   std::vector<uint32_t> narrow_red_, narrow_green_, narrow_blue_;
-  std::vector<uint32_t> widened_[2];
-  int32_t widened_row_[2] = {-1, -1};
-  std::vector<uint32_t> mixed_;
-  // The source columns [first, end) that the columns being written sample.
+  // The destination columns being written, from the first of the place, and their quads.
+  struct ColumnRun {
+    int first = 0, count = 0;
+    const ColumnQuad* quads = nullptr;
+  } run_;
+  // The source columns [first, end) that they sample.
   int source_first_ = 0, source_end_ = 0;
+  std::vector<uint32_t> widened_;
+  std::vector<uint32_t> across_[2];
+  int32_t across_row_[2] = {-1, -1};
   std::vector<uint32_t> lanes_;
   std::vector<PixelRect> written_;
 };

@@ -58,14 +58,24 @@ AVX2 void FilterDownAvx2(const uint32_t* upper, const uint32_t* lower, uint32_t 
                          int32_t count, uint32_t* out) {
   const __m256i weights =
       _mm256_set1_epi16(static_cast<int16_t>(weight << 8 | (kWeightOne - weight)));
+  // The row is often the screen's own, which nothing here reads again: where it is
+  // aligned for them, streaming stores write it without first reading it into the cache.
+  const bool streams = reinterpret_cast<uintptr_t>(out) % sizeof(__m256i) == 0;
   int32_t x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i u = Load(upper + x);
     const __m256i l = Load(lower + x);
     // The unpacks and the pack work within each half alike: the bytes come back in place.
-    Store(out + x, _mm256_packus_epi16(Mixed(_mm256_unpacklo_epi8(u, l), weights),
-                                       Mixed(_mm256_unpackhi_epi8(u, l), weights)));
+    const __m256i mixed = _mm256_packus_epi16(Mixed(_mm256_unpacklo_epi8(u, l), weights),
+                                              Mixed(_mm256_unpackhi_epi8(u, l), weights));
+    if (streams)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+    else
+      Store(out + x, mixed);
   }
+  // Streamed bytes reach memory in no set order: all of them before whoever reads the row
+  // next.
+  if (streams) _mm_sfence();
   Reference().filter_down(upper + x, lower + x, weight, count - x, out + x);
 }
 
@@ -84,24 +94,13 @@ AVX2 void FilterAcrossAvx2(const uint32_t* row, const ColumnTap* taps, const Col
                            int32_t count, uint32_t* out) {
   int32_t x = 0;
   if (quads != nullptr) {
-    // The row is often the screen's own, which nothing here reads again: where it is
-    // aligned for them, streaming stores write it without first reading it into the
-    // cache.
-    const bool streams = reinterpret_cast<uintptr_t>(out) % sizeof(__m256i) == 0;
     for (; x + 8 <= count; x += 8, quads += 2) {
       // Columns 0, 1 | 2, 3 and 4, 5 | 6, 7: the pack gives 0, 1, 4, 5 | 2, 3, 6, 7, and
       // the 64-bit pairs go back in order.
-      const __m256i bytes = _mm256_permute4x64_epi64(
-          _mm256_packus_epi16(AcrossQuad(row, quads[0]), AcrossQuad(row, quads[1])),
-          _MM_SHUFFLE(3, 1, 2, 0));
-      if (streams)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), bytes);
-      else
-        Store(out + x, bytes);
+      Store(out + x, _mm256_permute4x64_epi64(
+                         _mm256_packus_epi16(AcrossQuad(row, quads[0]), AcrossQuad(row, quads[1])),
+                         _MM_SHUFFLE(3, 1, 2, 0)));
     }
-    // Streamed bytes reach memory in no set order: all of them before whoever reads the
-    // row next.
-    if (streams) _mm_sfence();
   }
   Reference().filter_across(row, taps + x, nullptr, count - x, out + x);
 }
