@@ -21,9 +21,9 @@ int64_t JoiningCost(const RECT& upper, const RECT& lower) {
 }
 
 // The least of a row of costs, the first among equals, kept as a tournament: each node
-// of a binary tree over the costs holds the winner of its two children, with its cost,
-// so that a match reads the two children alone. A change climbs the tree until a node's
-// winner stays as it was, and the winner is at the root.
+// of a binary tree over the costs holds the winner of its two children, cost and index
+// in one word, so that a match is one comparison of two neighbouring words. A change
+// costs the tree's height, and the winner is at the root.
 class LeastCost {
  public:
   static constexpr int64_t kNever = INT64_MAX;
@@ -31,35 +31,30 @@ class LeastCost {
   explicit LeastCost(const std::vector<int64_t>& costs)
       : width_(std::bit_ceil(costs.size())), nodes_(2 * width_) {
     for (size_t i = 0; i < width_; ++i)
-      nodes_[width_ + i] = {i < costs.size() ? costs[i] : kNever, i};
+      nodes_[width_ + i] = Entry(i < costs.size() ? costs[i] : kNever, i);
     for (size_t node = width_ - 1; node >= 1; --node) nodes_[node] = Winner(node);
   }
 
-  size_t Least() const { return nodes_[1].index; }
+  size_t Least() const { return static_cast<uint32_t>(nodes_[1]); }
 
   void Set(size_t i, int64_t cost) {
-    nodes_[width_ + i].cost = cost;
-    for (size_t node = (width_ + i) / 2; node >= 1; node /= 2) {
-      const Entry winner = Winner(node);
-      if (winner.cost == nodes_[node].cost && winner.index == nodes_[node].index) return;
-      nodes_[node] = winner;
-    }
+    nodes_[width_ + i] = Entry(cost, i);
+    for (size_t node = (width_ + i) / 2; node >= 1; node /= 2) nodes_[node] = Winner(node);
   }
 
  private:
-  struct Entry {
-    int64_t cost;
-    size_t index;
-  };
-
-  Entry Winner(size_t node) const {
-    const Entry& left = nodes_[2 * node];
-    const Entry& right = nodes_[2 * node + 1];
-    return right.cost < left.cost ? right : left;
+  // The cost above the index: the lesser word is the lesser cost, then the first index.
+  // Costs past 32 bits, far more than a picture of a display's size has, count alike.
+  static uint64_t Entry(int64_t cost, size_t i) {
+    constexpr int64_t kMostKept = UINT32_MAX - 1;
+    const uint64_t kept =
+        cost == kNever ? UINT32_MAX : static_cast<uint64_t>(std::min(cost, kMostKept));
+    return kept << 32 | static_cast<uint32_t>(i);
   }
+  uint64_t Winner(size_t node) const { return std::min(nodes_[2 * node], nodes_[2 * node + 1]); }
 
   size_t width_;
-  std::vector<Entry> nodes_;
+  std::vector<uint64_t> nodes_;
 };
 
 // Joins neighbouring bands, each time the two that add the least (the upper first among
