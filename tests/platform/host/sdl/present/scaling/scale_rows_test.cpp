@@ -70,7 +70,8 @@ class VectorRowKernels : public testing::Test {
   }
 
   // Row lengths around every vector width, and a screen's.
-  static constexpr int kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 1443};
+  static constexpr int kMostCount = 1443;
+  static constexpr int kCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, kMostCount};
 
   std::vector<const RowKernels*> vector_sets_;
   std::mt19937 random_{16};
@@ -110,11 +111,16 @@ TEST_F(VectorRowKernels, FilterDownAsTheReference) {
         lower[x] = x % 3 == 0 ? 0xFFFFFFFFu : RandomPixel(random_);
       }
       for (const uint32_t weight : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
-        std::vector<uint32_t> expected(count), actual(count);
+        std::vector<uint32_t> expected(count);
         ScalarRowKernels().filter_down(upper.data(), lower.data(), weight, count, expected.data());
-        kernels->filter_down(upper.data(), lower.data(), weight, count, actual.data());
-        ASSERT_EQ(actual, expected)
-            << kernels->name << ", " << count << " pixels, weight " << weight;
+        // Each place of the row against a vector's alignment, where the stores change.
+        alignas(64) uint32_t written[kMostCount + 16];
+        for (int shift = 0; shift < 16; ++shift) {
+          kernels->filter_down(upper.data(), lower.data(), weight, count, written + shift);
+          ASSERT_EQ(std::vector<uint32_t>(written + shift, written + shift + count), expected)
+              << kernels->name << ", " << count << " pixels, weight " << weight << ", " << shift
+              << " pixels past a cache line";
+        }
       }
     }
   }
