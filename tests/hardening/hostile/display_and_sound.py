@@ -6,6 +6,7 @@ QUAVLIN_VERBOSE=1)."""
 
 import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -22,6 +23,8 @@ NO_DISPLAY = "Run-time error '-7': no display is available"
 # take a tone's length plus 100 ms, and a loaded machine the rest.
 ESCAPE_LIMIT_S = 1.0
 PIPE_FULL_TIMEOUT_S = 20.0
+# Some tones' time (about four a second).
+STALL_S = 2.0
 
 
 def one_line(stderr):
@@ -86,12 +89,15 @@ def no_audio(case, tools):
 
 
 def wait_for_full_pipe(reader, program):
+    """Until the device's next write no longer fits. Its stream writes whole buffers of
+    PIPE_BUF bytes, which a pipe takes only whole, and a part at each close of the device:
+    the pipe may stop short of its capacity by less than a buffer."""
     capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
     held = bytearray(4)
     deadline = time.monotonic() + PIPE_FULL_TIMEOUT_S
     while program.poll() is None and time.monotonic() < deadline:
         fcntl.ioctl(reader, termios.FIONREAD, held)
-        if int.from_bytes(held, sys.byteorder) >= capacity:
+        if int.from_bytes(held, sys.byteorder) > capacity - select.PIPE_BUF:
             return True
         time.sleep(0.1)
     return False
@@ -116,6 +122,9 @@ def stalled_sound_device(case, tools):
                 if not wait_for_full_pipe(reader, program):
                     return common.Result(program.poll(), "the device never filled the pipe",
                                          common.Expected(0))
+                # The device opens for each tone: the next ones find the pipe full, and
+                # the device's write blocks, and with it the device's close.
+                time.sleep(STALL_S)
                 display.key("Escape")
                 pressed = time.monotonic()
                 try:
