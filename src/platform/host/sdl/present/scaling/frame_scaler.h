@@ -7,8 +7,8 @@
 // Each source row is widened and mixed across to the destination's width once, and each
 // destination row then mixes its two such rows down, straight into the screen's row
 // where the screen takes a byte a channel: the costlier mix across runs on the fewer
-// rows. Where only parts of the frame changed, only the
-// destination pixels that sample them are written again.
+// rows. Where only parts of the frame changed, only the destination pixels that sample
+// them are written again.
 #pragma once
 
 #include <cstddef>

@@ -3,10 +3,10 @@
 // row mixed down is the screen's row itself. Widen: a row of RGB 5-6-5 pixels, each
 // channel widened to 8 bits by bit replication (platform/pixels/rgb565.h). Across: each
 // destination column of a source row mixes two neighbouring pixels of it. Down: each
-// destination row then mixes two such rows. Weights count in
-// 1/128ths, and each mix rounds to 8 bits, (a * (128 - w) + b * w + 64) >> 7: every
-// sum stays inside 16 bits, so the vector loops multiply bytes by bytes into 16-bit
-// lanes and pack the lanes back into the pixels' bytes, with no wider rows between.
+// destination row then mixes two such rows. Weights count in 1/128ths, and each mix
+// rounds to 8 bits, (a * (128 - w) + b * w + 64) >> 7: every sum stays inside 16 bits,
+// so the vector loops multiply bytes by bytes into 16-bit lanes and pack the lanes back
+// into the pixels' bytes, with no wider rows between.
 //
 // The scalar loops are the reference; the vector ones give the same bits.
 #pragma once

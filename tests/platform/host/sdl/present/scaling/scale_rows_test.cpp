@@ -28,7 +28,7 @@ TEST(ScalarRowKernels, WidenByBitReplicationIntoTheBytesAsked) {
   EXPECT_EQ(out[4], Bytes(0, 0, 0, 255));
 }
 
-TEST(ScalarRowKernels, MixRowsDownThenNeighboursAcrossEachRoundedToNearest) {
+TEST(ScalarRowKernels, MixNeighboursAcrossAndRowsDownEachRoundedToNearest) {
   const uint32_t upper[] = {Bytes(0, 255, 100, 255)};
   const uint32_t lower[] = {Bytes(255, 0, 101, 255)};
   uint32_t down = 0;
