@@ -1,29 +1,23 @@
 #include "platform/host/sdl/screen_size_watch.h"
 
-#include <SDL_syswm.h>
+#include <optional>
+
+#include "platform/host/sdl/x11_window.h"
 
 namespace host {
 
 #ifdef SDL_VIDEO_DRIVER_X11
 
-struct ScreenSizeWatch::X11 {
-  Display* display = nullptr;
-  Window root = 0;
-  Window window = 0;
+struct ScreenSizeWatch::X11 : X11Window {
   long root_events = 0;  // what was asked of the root window before: SDL's
 };
 
 ScreenSizeWatch::ScreenSizeWatch(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const std::optional<X11Window> on_x11 = X11WindowOf(window);
   // The root window spans the whole screen, displays side by side included: it stands
   // for the window's display only where there is no other.
-  if (SDL_GetNumVideoDisplays() != 1) return;
-  auto x11 = std::make_unique<X11>();
-  x11->display = info.info.x11.display;
-  x11->window = info.info.x11.window;
-  x11->root = DefaultRootWindow(x11->display);
+  if (!on_x11 || SDL_GetNumVideoDisplays() != 1) return;
+  auto x11 = std::make_unique<X11>(X11{*on_x11});
   XWindowAttributes root{};
   if (XGetWindowAttributes(x11->display, x11->root, &root) == 0) return;
   x11->root_events = root.your_event_mask;
