@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace host {
 
@@ -16,10 +17,26 @@ void VerboseLog(const char* format, ...) {
   if (!VerboseEnabled()) return;
   std::va_list args;
   va_start(args, format);
-  std::fputs("quavlin: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  std::va_list measuring;
+  va_copy(measuring, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  if (length < 0) {
+    va_end(args);
+    return;
+  }
+  // The line goes out in one write: stderr is unbuffered, and SDL's sound thread (ALSA's
+  // complaints) writes there too, so a line written in parts could be split by another.
+  // Windows' C library buffers a stderr redirected to a file: the flush sends the line
+  // there at once, still in one write.
+  const std::string prefix = "quavlin: ";
+  std::string line(prefix.size() + length + 1, '\0');
+  line.replace(0, prefix.size(), prefix);
+  std::vsnprintf(line.data() + prefix.size(), length + 1, format, args);
   va_end(args);
+  line.back() = '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace host
