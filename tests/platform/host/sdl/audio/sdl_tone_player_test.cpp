@@ -37,7 +37,23 @@ std::filesystem::path TempPath(const std::string& name) {
 
 Milliseconds Took(Clock::time_point start) { return Clock::now() - start; }
 
-TEST(SdlTonePlayer, EachToneReturnsItsLengthAfterTheCall) {
+// A child's bounds: each that fails is said with its figure, and the child ends with 1.
+class Bounds {
+ public:
+  void Check(bool held, const std::string& what, double ms) {
+    if (!held) std::fprintf(stderr, "%s: %.1f ms\n", what.c_str(), ms);
+    held_ = held_ && held;
+  }
+  [[noreturn]] void Exit() const { std::exit(held_ ? 0 : 1); }
+
+ private:
+  bool held_ = true;
+};
+
+// In a process of its own: a device this slow does not close within the close's
+// deadline, and is left open for the rest of the process.
+[[noreturn]] void TimeEachTone(const char* driver) {
+  alarm(20);
   const std::filesystem::path file = TempPath("timing.raw");
   ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.c_str());
   // The device takes a buffer only every 250 ms, so a player that waits for the device
@@ -48,8 +64,9 @@ TEST(SdlTonePlayer, EachToneReturnsItsLengthAfterTheCall) {
   ScopedEnv slow_device("SDL_DISKAUDIODELAY", "250");
   constexpr int kCalls = 5;
   constexpr double kLateMs = 30.0;
-  for (const char* driver : {"disk", "no-such-audio-driver"}) {
-    ScopedEnv audio("SDL_AUDIODRIVER", driver);
+  ScopedEnv audio("SDL_AUDIODRIVER", driver);
+  Bounds bounds;
+  {
     SdlTonePlayer player;
     // The first call opens the device, and is timed like the others.
     for (const int ms : {50, 2, 10, 120}) {
@@ -60,11 +77,19 @@ TEST(SdlTonePlayer, EachToneReturnsItsLengthAfterTheCall) {
         took.push_back(Took(start).count());
       }
       std::sort(took.begin(), took.end());
-      EXPECT_GE(took.front(), ms) << driver << ", " << ms << " ms: returned early";
-      EXPECT_LE(took[kCalls / 2], ms + kLateMs) << driver << ", " << ms << " ms: median late";
+      const std::string tone = std::to_string(ms) + " ms tone";
+      bounds.Check(took.front() >= ms, tone + " returned early", took.front());
+      bounds.Check(took[kCalls / 2] <= ms + kLateMs, tone + ", median late", took[kCalls / 2]);
     }
   }
   std::filesystem::remove(file);
+  bounds.Exit();
+}
+
+TEST(SdlTonePlayerDeathTest, EachToneReturnsItsLengthAfterTheCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* driver : {"disk", "no-such-audio-driver"})
+    EXPECT_EXIT(TimeEachTone(driver), testing::ExitedWithCode(0), "") << driver;
 }
 
 TEST(SdlTonePlayer, ConsecutiveTonesReachTheDeviceWholeAndInOrder) {
@@ -110,35 +135,31 @@ TEST(SdlTonePlayer, ConsecutiveTonesReachTheDeviceWholeAndInOrder) {
   // With a reader that never reads, the driver's writes stop once the pipe is full;
   // with none, opening the FIFO for writing waits for a reader that never comes.
   const int read_end = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-  bool ok = true;
-  auto check = [&ok](bool held, const char* what, double ms) {
-    if (!held) std::fprintf(stderr, "%s: %.1f ms\n", what, ms);
-    ok = ok && held;
-  };
+  Bounds bounds;
   SdlTonePlayer player;
   const Clock::time_point first = Clock::now();
   player.Play(600, 50);
   // Generous: a loaded machine's scheduling, far below the hang this guards against.
   constexpr double kSlackMs = 50;
-  check(Took(first).count() <= 50 + kSlackMs, "the first tone took", Took(first).count());
+  bounds.Check(Took(first).count() <= 50 + kSlackMs, "the first tone took", Took(first).count());
   if (reader) {
     const int capacity = fcntl(read_end, F_GETPIPE_SZ);
     int held = 0;
     const Clock::time_point wait = Clock::now();
     while (ioctl(read_end, FIONREAD, &held) == 0 && held < capacity && Took(wait).count() < 10e3)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    check(held >= capacity, "the pipe never filled", Took(wait).count());
+    bounds.Check(held >= capacity, "the pipe never filled", Took(wait).count());
     const Clock::time_point stalled = Clock::now();
     player.Play(200, 50);
-    check(Took(stalled).count() <= 50 + kSlackMs, "a tone on the stalled device took",
-          Took(stalled).count());
+    bounds.Check(Took(stalled).count() <= 50 + kSlackMs, "a tone on the stalled device took",
+                 Took(stalled).count());
   }
   const Clock::time_point close = Clock::now();
   player.Close();
   // The promise: the longest tone's length plus 100 ms.
-  check(Took(close).count() <= 50 + 100 + kSlackMs, "the close took", Took(close).count());
-  check(SdlTonePlayer::SoundSystemAbandoned(), "the device was not left open", 0);
-  std::exit(ok ? 0 : 1);
+  bounds.Check(Took(close).count() <= 50 + 100 + kSlackMs, "the close took", Took(close).count());
+  bounds.Check(SdlTonePlayer::SoundSystemAbandoned(), "the device was not left open", 0);
+  bounds.Exit();
 }
 
 TEST(SdlTonePlayerDeathTest, ADeviceThatStallsCostsATonesLengthAndTheProcessStillEnds) {
