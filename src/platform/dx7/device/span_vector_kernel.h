@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "platform/dx7/device/formats.h"
 #include "platform/dx7/device/span_vector.h"
@@ -85,6 +86,8 @@ template <int N>
 struct Constants {
   using L = Lanes<N>;
   typename L::Float half, depth_top, one, centre;  // 0.5, 65535, 1, half a texel
+  typename L::Int lane;                            // each lane's index
+  typename L::Float lane_offset;                   // the same, as floats
   typename L::Int fraction;
   typename L::Uint weight_one;
   typename L::Halves red_bits, red_factor, green_bits, green_factor, blue_bits, blue_factor;
@@ -94,6 +97,15 @@ struct Constants {
 template <typename Vector, typename Scalar>
 Vector Splat(Scalar value) {
   return Vector{} + value;
+}
+
+// 0, 1, ..., N - 1, made as one constant: built lane by lane in a loop, the vector went
+// through memory in WebAssembly at every group.
+template <int N>
+typename Lanes<N>::Int LaneIndices() {
+  return [&]<int... i>(std::integer_sequence<int, i...>) {
+    return typename Lanes<N>::Int{i...};
+  }(std::make_integer_sequence<int, N>{});
 }
 
 template <int N>
@@ -137,6 +149,8 @@ const Constants<N>& TheConstants() {
       Splat<Float>(65535.0f),
       Splat<Float>(1.0f),
       Splat<Float>(128.0f),
+      LaneIndices<N>(),
+      __builtin_convertvector(LaneIndices<N>(), Float),
       Splat<Int>(255),
       Splat<Uint>(256u),
       Splat<Halves>(uint16_t{31 << 11}),
@@ -212,12 +226,9 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
   using L = Lanes<N>;
   using Float = typename L::Float;
   using Int = typename L::Int;
-  Int lane{};
-  for (int i = 0; i < N; ++i) lane[i] = i;
   Float offset[M];
   Int depth[M], stored[M], passes[M], position_x[M], position_y[M];
-  for (int j = 0; j < M; ++j)
-    offset[j] = static_cast<float>(x + j * N - r.x_begin) + __builtin_convertvector(lane, Float);
+  for (int j = 0; j < M; ++j) offset[j] = static_cast<float>(x + j * N - r.x_begin) + k.lane_offset;
 
   // QuantizeDepth: NaN and values below one half give 0, the top is held at 65535. The
   // maximum takes its second operand when the first is NaN.
@@ -229,7 +240,7 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
     const int32_t count = r.x_end - (x + j * N);
     stored[j] = L::LoadWidened(r.depth_row + x + j * N);
     passes[j] = depth[j] <= stored[j];
-    if (count < N) passes[j] &= lane < count;
+    if (count < N) passes[j] &= k.lane < count;
   }
 
   for (int j = 0; j < M; ++j) {
