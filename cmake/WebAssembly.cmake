@@ -15,3 +15,26 @@ if(QUAVLIN_WASM_SIMD)
   add_compile_options(-msimd128 -mbulk-memory)
   add_link_options(-mbulk-memory)
 endif()
+
+# A program that node runs: scratch files go to Emscripten's file system in memory, and
+# node's exit status is the program's.
+function(quavlin_node_program target)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+endfunction()
+
+# GoogleTest built for WebAssembly from the source that Debian's googletest package
+# installs (libgtest-dev brings it), without threads; its own CMake gives it the names
+# (GTest::gtest, GTest::gtest_main) that its package gives the native build.
+set(QUAVLIN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's source, which the WebAssembly build's tests are built with")
+macro(quavlin_webassembly_googletest)
+  if(NOT EXISTS ${QUAVLIN_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "The WebAssembly build's tests need GoogleTest's source at "
+                        "${QUAVLIN_GOOGLETEST_SOURCE} (Debian and Ubuntu: googletest); "
+                        "-DBUILD_TESTING=OFF builds without them.")
+  endif()
+  set(gtest_disable_pthreads ON CACHE BOOL "No threads in the WebAssembly build" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "The WebAssembly build's tests use GoogleTest alone" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "Nothing of the WebAssembly build is installed" FORCE)
+  add_subdirectory(${QUAVLIN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endmacro()

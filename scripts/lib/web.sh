@@ -9,13 +9,13 @@
 QUAVLIN_WEB_BUILD="${QUAVLIN_WEB_BUILD:-$QUAVLIN_ROOT/build-web}"
 
 # Emscripten, and node, which runs its tools and the programs it builds; the native
-# libjpeg's development package names the version to build. A need is as packages.sh
-# says.
+# libjpeg's development package names the version to build; GoogleTest's source, which
+# the rasteriser's tests are built with. A need is as packages.sh says.
 # shellcheck disable=SC2034 # for the scripts that source this file
 QUAVLIN_WEB_NEEDS=(
   "emscripten command:emcc" "nodejs named:node:--help:Node.js"
   "${QUAVLIN_DEBIAN_SOURCE_NEEDS[@]}" "cmake command:cmake" "ninja-build command:ninja"
-  "libjpeg-dev pkg-config:libjpeg"
+  "libjpeg-dev pkg-config:libjpeg" "googletest file:/usr/src/googletest/CMakeLists.txt"
 )
 
 # Debian's Emscripten runs its JavaScript tools with the packaged node modules.
@@ -78,6 +78,11 @@ quavlin_web_build() {
   quavlin_web_build_jpeg
   (cd "$QUAVLIN_ROOT" && cmake --preset web -B "$QUAVLIN_WEB_BUILD" >/dev/null)
   cmake --build "$QUAVLIN_WEB_BUILD" --parallel "$(nproc)" --target "${@:-all}"
+}
+
+# Runs the WebAssembly build's rasteriser tests under node.
+quavlin_check_web_units() {
+  quavlin_ctest webassembly --test-dir "$QUAVLIN_WEB_BUILD"
 }
 
 # quavlin_browser_test_modules FOLDER: the browser tests' npm packages (puppeteer-core,

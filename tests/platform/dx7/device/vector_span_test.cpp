@@ -1,7 +1,8 @@
 // The vector pixel loop where it hands work back to the scalar one or works past the
-// span's end: texel positions beyond 32 bits, spans that end at the row's last pixel,
-// textures that are not a power of two. Each is drawn by the general loop, the widest
-// vector kernel and the narrowest (SSE2 on x86-64), and all three must agree bit for bit.
+// span's end: texel positions beyond 32 bits (and from 2^22 on, where WebAssembly's lanes
+// hand back), spans that end at the row's last pixel, textures that are not a power of
+// two. Each is drawn by the general loop, the widest vector kernel and the narrowest
+// (SSE2 on x86-64), and all three must agree bit for bit.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,6 +83,8 @@ TEST(VectorSpan, AgreesWithTheGeneralLoopWhereItHandsBackOrReachesTheRowsEnd) {
       {"spans end at the row's last pixel", 64, -7.1f, 25.0f, 2.0f, kWhite},
       {"spans start at the row's first pixel", 64, -25.0f, 3.3f, 2.0f, kTint},
       {"texel positions beyond 32 bits", 256, -11.3f, 9.7f, 4.0e6f, kWhite},
+      // Past 2^22 in 8.8 fixed point, where WebAssembly's rounding stops being exact.
+      {"texel positions from 2^22 on", 256, -11.3f, 9.7f, 100.0f, kWhite},
       {"a texture that is not a power of two", 48, -11.3f, 9.7f, 3.0f, kWhite},
   };
   for (const Scene& scene : scenes) {
