@@ -270,8 +270,7 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
   }
   for (int j = 0; j < M; ++j) {
     drawn[j] = L::Any(passes[j]);
-    const Int beyond = L::EitherBeyond(position_x[j], position_y[j]);
-    if (drawn[j] && L::Any(beyond & passes[j])) [[unlikely]] {
+    if (drawn[j] && L::AnyBeyond(position_x[j], position_y[j], passes[j])) [[unlikely]] {
       const int32_t group_x = x + j * N;
       t.shade_scalar(t.scalar_context, r, group_x, std::min(r.x_end, group_x + N));
       drawn[j] = false;

@@ -59,23 +59,35 @@ struct Lanes<4> : FourLaneTypes {
 #endif
   }
 
-  // Rounded to the nearest, ties to even, and kBeyondInt32 for NaN and for values that
-  // do not fit, as SSE's conversion gives. WebAssembly's conversion is several
-  // instructions on the processors it runs on, its fix-ups for NaN and overflow among
-  // them; adding 1.5 x 2^23 rounds a value below 2^22 in magnitude to a whole number in
-  // the mantissa's low bits, in the current mode (to nearest, ties to even), and the
-  // integer difference of the bits gives it. Larger values, NaN among them, count as
-  // beyond, which sends their group to the scalar loop: the same pixels, and texel
-  // positions of 2^22 (16384 texels) never come from the program's coordinates.
+  // Rounded to the nearest, ties to even, where the value fits; what AnyBeyond counts as
+  // beyond where it does not. SSE's conversion gives kBeyondInt32 for NaN and values past
+  // 32 bits; WebAssembly's conversion is several instructions on the processors it runs
+  // on, its fix-ups for NaN and overflow among them. Instead, adding 1.5 x 2^23 rounds a
+  // value below 2^22 in magnitude to a whole number in the mantissa's low bits, in the
+  // current mode (to nearest, ties to even), and the integer difference of the bits
+  // gives it. The sums from 2^23 up to 2^24 are exactly those whose difference lies in
+  // [-2^22, 2^22): any other value, NaN among them, gives one outside, which AnyBeyond
+  // sends to the scalar loop. The same pixels: texel positions of 2^22 (16384 texels)
+  // never come from the program's coordinates.
   static Int Round(Float v) {
 #if defined(__wasm_simd128__)
-    const Int fits = Float(wasm_f32x4_abs(v128_t(v))) < 0x1p22f;
-    const Int rounded = Int(v + 0x1.8p23f) - Int(Float{} + 0x1.8p23f);
-    return Select(fits, rounded, Int{} + kBeyondInt32);
+    return Int(Uint(v + 0x1.8p23f) - Uint(Float{} + 0x1.8p23f));
 #else
     const Int fits = (v >= -0x1p31f) & (v < 0x1p31f);
     const Int rounded = __builtin_convertvector(RoundToEven(Float(Int(v) & fits)), Int);
     return Select(fits, rounded, Int{} + kBeyondInt32);
+#endif
+  }
+
+  // Whether x or y is beyond in a lane that passes: outside [-2^22, 2^22) for
+  // WebAssembly's rounding above, where either moved up by 2^22 is 2^23 or more as an
+  // unsigned number, and so is their OR; kBeyondInt32 otherwise.
+  static bool AnyBeyond(Int x, Int y, Int passes) {
+#if defined(__wasm_simd128__)
+    const Uint either = (Uint(x) + (1u << 22)) | (Uint(y) + (1u << 22));
+    return wasm_v128_any_true(v128_t((either >> 23) & Uint(passes)));
+#else
+    return Any(((x == kBeyondInt32) | (y == kBeyondInt32)) & passes);
 #endif
   }
 
@@ -106,15 +118,6 @@ struct Lanes<4> : FourLaneTypes {
     return Float(wasm_f32x4_pmin(v128_t(b), v128_t(a)));
 #else
     return Float(Select(a < b, Int(a), Int(b)));
-#endif
-  }
-
-  // kBeyondInt32 is the least int32, so the lesser of the two is it where either is.
-  static Int EitherBeyond(Int a, Int b) {
-#if defined(__wasm_simd128__)
-    return Int(wasm_i32x4_min(v128_t(a), v128_t(b))) == kBeyondInt32;
-#else
-    return (a == kBeyondInt32) | (b == kBeyondInt32);
 #endif
   }
 

@@ -34,8 +34,11 @@ struct Lanes<4> : FourLaneTypes {
   static bool Any(Int mask) { return Signs(mask) != 0; }
   static Float Max(Float a, Float b) { return Float(_mm_max_ps(__m128(a), __m128(b))); }
   static Float Min(Float a, Float b) { return Float(_mm_min_ps(__m128(a), __m128(b))); }
-  // All ones where a or b is kBeyondInt32. SSE2 has no minimum of 32-bit lanes.
-  static Int EitherBeyond(Int a, Int b) { return (a == kBeyondInt32) | (b == kBeyondInt32); }
+  // Whether x or y is kBeyondInt32 in a lane that passes. SSE2 has no minimum of 32-bit
+  // lanes.
+  static bool AnyBeyond(Int x, Int y, Int passes) {
+    return Any(((x == kBeyondInt32) | (y == kBeyondInt32)) & passes);
+  }
   // a where the mask's lane is all ones, else b.
   static Int Select(Int mask, Int a, Int b) {
     return Int(_mm_or_si128(_mm_and_si128(__m128i(mask), __m128i(a)),
@@ -103,8 +106,8 @@ struct Lanes<8> {
   static Float Max(Float a, Float b) { return Float(_mm256_max_ps(__m256(a), __m256(b))); }
   static Float Min(Float a, Float b) { return Float(_mm256_min_ps(__m256(a), __m256(b))); }
   // kBeyondInt32 is the least int32, so the lesser of the two is it where either is.
-  static Int EitherBeyond(Int a, Int b) {
-    return Int(_mm256_min_epi32(__m256i(a), __m256i(b))) == kBeyondInt32;
+  static bool AnyBeyond(Int x, Int y, Int passes) {
+    return Any((Int(_mm256_min_epi32(__m256i(x), __m256i(y))) == kBeyondInt32) & passes);
   }
   static Int Select(Int mask, Int a, Int b) {
     return Int(_mm256_blendv_epi8(__m256i(b), __m256i(a), __m256i(mask)));
