@@ -240,7 +240,8 @@ void Address(const VectorTriangle& t, const VectorRow& r, const SpanValues<N>& v
     const int32_t count = r.x_end - (x + j * N);
     stored[j] = L::LoadWidened(r.depth_row + x + j * N);
     passes[j] = depth[j] <= stored[j];
-    if (count < N) passes[j] &= k.lane < count;
+    // Only a group addressed alone can be the row's partial last (ShadeRow).
+    if (M == 1 && count < N) passes[j] &= k.lane < count;
   }
 
   for (int j = 0; j < M; ++j) {

@@ -194,10 +194,17 @@ struct Lanes<4> : FourLaneTypes {
   }
   static void StoreHalves(uint16_t* pixels, Halves v) { std::memcpy(pixels, &v, sizeof v); }
 
+  // Each half stored from its own lane of 64 bits: the compiler's copy of the upper half
+  // was a shuffle by a constant, several instructions in the engine.
   static void StoreNarrowed(uint16_t* color, uint16_t* depth, Int colors, Int depths) {
     const Halves packed = Pack(colors, depths);
+#if defined(__wasm_simd128__)
+    wasm_v128_store64_lane(color, v128_t(packed), 0);
+    wasm_v128_store64_lane(depth, v128_t(packed), 1);
+#else
     std::memcpy(color, &packed, sizeof packed / 2);
     std::memcpy(depth, reinterpret_cast<const uint16_t*>(&packed) + 4, sizeof packed / 2);
+#endif
   }
 
  private:
