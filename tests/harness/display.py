@@ -18,6 +18,14 @@ START_TIMEOUT_S = 20.0
 X_LOCK_FOLDER = "/tmp"
 
 
+def server_options(displayfd):
+    """What every X server of the suite is started with. Without -noreset a server resets
+    when its last client goes, and may refuse a client that connects meanwhile: a program
+    started just after the harness's xwininfo, or after the program before it, then found
+    no display (harness.display_test)."""
+    return ["-displayfd", str(displayfd), "-nolisten", "tcp", "-noreset"]
+
+
 @contextlib.contextmanager
 def display_numbers_held():
     """The suite's X servers start and stop one at a time. A server that stops unlinks
@@ -64,8 +72,8 @@ class VirtualDisplay:
 
     def _server(self, size, depth, displayfd):
         """The X server's command line, and the environment it runs in (None: ours)."""
-        return (["Xvfb", "-displayfd", str(displayfd), "-nolisten", "tcp",
-                 "-screen", "0", f"{size[0]}x{size[1]}x{depth}"], None)
+        screen = f"{size[0]}x{size[1]}x{depth}"
+        return (["Xvfb", *server_options(displayfd), "-screen", "0", screen], None)
 
     def _start(self, size, depth):
         """Starts the X server on a free display; its number."""

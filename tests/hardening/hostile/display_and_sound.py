@@ -15,6 +15,7 @@ import time
 
 import common
 from harness import needs
+from harness.display import server_options
 from harness.images import Picture
 
 NO_DISPLAY = "Run-time error '-7': no display is available"
@@ -161,8 +162,8 @@ class ResizableDisplay(common.VirtualDisplay):
             raise
 
     def _server(self, size, depth, displayfd):
-        return (["Xephyr", "-displayfd", str(displayfd), "-nolisten", "tcp",
-                 "-screen", f"{size[0]}x{size[1]}x{depth}"], self.host.env)
+        return (["Xephyr", *server_options(displayfd), "-screen", f"{size[0]}x{size[1]}x{depth}"],
+                self.host.env)
 
     def __exit__(self, *_):
         super().__exit__()
