@@ -39,9 +39,9 @@ constexpr milliseconds kCloseShare{50};
 constexpr milliseconds kQueuePoll{1};
 // A sound server holds what the device's buffer gave it for its own latency, and a
 // closed stream's samples are dropped: the device plays this much silence after a tone
-// before Rest closes it, which pushes the tone's end through. Far more than a server
-// asked for SDL's latency holds (about 20 ms for PulseAudio, a quantum or two for
-// PipeWire's).
+// before Rest closes it, which pushes the tone's end through. Well above what a server
+// asked for SDL's latency holds (PulseAudio up to some 40 ms, measured in
+// bench/NOTES.md; PipeWire's a quantum or two).
 constexpr milliseconds kServerLatency{100};
 
 // For the whole process, as SDL's audio state is.
