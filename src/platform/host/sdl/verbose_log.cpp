@@ -29,10 +29,11 @@ void VerboseLog(const char* format, ...) {
   // complaints) writes there too, so a line written in parts could be split by another.
   // Windows' C library buffers a stderr redirected to a file: the flush sends the line
   // there at once, still in one write.
-  const std::string prefix = "quavlin: ";
-  std::string line(prefix.size() + length + 1, '\0');
-  line.replace(0, prefix.size(), prefix);
-  std::vsnprintf(line.data() + prefix.size(), length + 1, format, args);
+  std::string line = "quavlin: ";
+  const size_t text = line.size();
+  // Room for the text's terminating zero, which the newline then takes.
+  line.resize(text + length + 1);
+  std::vsnprintf(line.data() + text, length + 1, format, args);
   va_end(args);
   line.back() = '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
